@@ -1,0 +1,13 @@
+#pragma once
+// The subcommands of hideseek. Each returns the process exit status.
+
+#include "app/command_line.h"
+
+namespace app {
+
+int RunHeadlessCommand(Args& args, bool saySampleRun);
+int RunPrefsCommand(Args& args);
+int RunAssetCommand(Args& args);
+void PrintUsage();
+
+}  // namespace app

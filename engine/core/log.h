@@ -1,0 +1,56 @@
+#pragma once
+// The engine's log: information, warning and error lines. Every line goes to
+// each sink: stderr (unless switched off), the trace, and any capture a test holds.
+// Safe to call from any thread.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+const char* LogLevelName(LogLevel level);  // "info", "warning", "error"
+
+namespace log {
+
+void Info(std::string_view line);
+void Warning(std::string_view line);
+void Error(std::string_view line);
+void Write(LogLevel level, std::string_view line);
+
+using Sink = std::function<void(LogLevel, std::string_view)>;
+int AddSink(Sink sink);  // returns an id for RemoveSink
+void RemoveSink(int id);
+
+// stderr is on by default; the tests and the quiet host turn it off.
+void SetStderrEnabled(bool enabled);
+
+}  // namespace log
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+// Records every log line written while it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& Lines() const { return lines_; }
+    bool Contains(std::string_view text, LogLevel level) const;  // exact line at that level
+    bool ContainsPart(std::string_view part) const;              // any line containing part
+    int Count(std::string_view text) const;                      // exact lines, any level
+    void Clear() { lines_.clear(); }
+
+private:
+    std::vector<LogLine> lines_;
+    int sink_ = -1;
+};
+
+}  // namespace engine

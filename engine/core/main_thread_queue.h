@@ -1,0 +1,50 @@
+#pragma once
+// Work that other threads hand to the main thread. Two kinds:
+//  - Post(fn): runs at the start of the next frame, whenever it arrives;
+//  - tickets: the main thread reserves a slot due at a given frame, another thread
+//    fills it, and at the start of that frame the main thread runs it, waiting for
+//    the filler if it is late. Work that must land at the same frame on every
+//    machine (navigation updates, ad events) goes through tickets.
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+
+namespace engine {
+
+class MainThreadQueue {
+public:
+    using Work = std::function<void()>;
+    using Ticket = uint64_t;
+
+    // Any thread.
+    void Post(Work work);
+    void Fulfil(Ticket ticket, Work work);
+
+    // Main thread.
+    Ticket Reserve(uint64_t dueFrame);
+    void Cancel(Ticket ticket);  // its work, if it ever comes, is dropped
+    // Runs the tickets due by `frame` (in order of frame, then reservation),
+    // then everything posted.
+    void RunDue(uint64_t frame);
+    size_t PendingTickets() const;
+
+private:
+    struct Slot {
+        uint64_t dueFrame;
+        bool filled = false;
+        bool cancelled = false;
+        Work work;
+    };
+
+    mutable std::mutex mutex_;
+    std::condition_variable filled_;
+    std::deque<Work> posted_;
+    std::map<Ticket, Slot> slots_;
+    Ticket nextTicket_ = 1;
+};
+
+}  // namespace engine

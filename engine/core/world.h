@@ -1,0 +1,162 @@
+#pragma once
+// The world: every scene object of the running game, the frame loop that drives
+// their components, game time, random numbers, the timed sequences, the
+// main-thread queue and the scene in play.
+//
+// One frame, all on the main thread:
+//   1 work posted by other threads   2 input
+//   3 physics ticks (fixed 0.02 s): components' physics ticks, physics step, contacts
+//   4 first-frame steps   5 ticks   6 timed sequences   7 late ticks   8 render
+//   9 end of frame: deferred destroys, then a requested scene load
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/main_thread_queue.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/sequence.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+// A subsystem that takes part in the frame (physics, navigation, audio, window).
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void OnInput() {}
+    virtual void OnPhysicsStep(float /*step*/) {}  // after the components' physics ticks
+    virtual void OnRender() {}
+    virtual void OnFrameEnd() {}
+};
+
+// Watches the world for the trace.
+class WorldObserver {
+public:
+    virtual ~WorldObserver() = default;
+    virtual void OnObjectCreated(const SceneObject&) {}
+    virtual void OnObjectDestroyed(const SceneObject&) {}
+    virtual void OnSceneLoaded(const std::string& /*name*/, int /*buildIndex*/) {}
+};
+
+// A scene built by a loader but not yet in the world.
+struct StagedScene {
+    std::string name;
+    std::vector<std::unique_ptr<SceneObject>> roots;
+};
+
+// Where scenes come from, in build order (the scene loader of engine/io).
+class SceneSource {
+public:
+    virtual ~SceneSource() = default;
+    virtual int SceneCount() const = 0;
+    // Builds the scene without putting it in the world; false and a message on error.
+    virtual bool StageScene(World& world, int buildIndex, StagedScene& out, std::string& error) = 0;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world whose frame is running (the last one created, outside frames).
+    static World* Current();
+
+    Time& GetTime() { return time_; }
+    const Time& GetTime() const { return time_; }
+    Random& GetRandom() { return random_; }
+    MainThreadQueue& Queue() { return queue_; }
+    SequenceScheduler& Sequences() { return sequences_; }
+
+    // ---- objects ----
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    // An object outside the world, for loaders to fill before it enters.
+    std::unique_ptr<SceneObject> CreateStagedObject(std::string name);
+    // Puts staged objects into the world under `parent` and runs their creation
+    // steps; with a placement, the root is put there in world space first.
+    struct Placement {
+        Vec3 position;
+        Quat rotation;
+    };
+    SceneObject& AddStaged(std::unique_ptr<SceneObject> root, SceneObject* parent = nullptr,
+                           const Placement* worldPlacement = nullptr);
+    void AddStaged(std::vector<std::unique_ptr<SceneObject>> roots);
+
+    int RootCount() const { return static_cast<int>(roots_.size()); }
+    SceneObject& Root(int index) const { return *roots_.at(static_cast<size_t>(index)); }
+    // "Canvas/HUD" from a top-level object; nullptr when there is none.
+    SceneObject* Find(std::string_view path) const;
+    // Every object with this tag that is in the hierarchy shown, in scene order.
+    std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
+    size_t ObjectCount() const { return objectCount_; }
+
+    // ---- the frame ----
+    void RunFrame(float frameTime);
+
+    // ---- scenes in build order ----
+    void SetSceneSource(SceneSource* source) { sceneSource_ = source; }
+    int SceneCount() const { return sceneSource_ ? sceneSource_->SceneCount() : 0; }
+    int ActiveSceneIndex() const { return activeSceneIndex_; }
+    const std::string& ActiveSceneName() const { return activeSceneName_; }
+    // Replaces the scene at the end of the frame. Objects kept across loads stay.
+    void LoadScene(int buildIndex);
+    bool IsSceneLoadRequested() const { return requestedScene_ >= 0; }
+    // Replaces the scene now (start-up and tests); false and a message on error.
+    bool LoadSceneNow(int buildIndex, std::string* error = nullptr);
+    void CommitScene(StagedScene scene, int buildIndex);
+
+    // ---- systems and observers (not owned) ----
+    void AddSystem(WorldSystem& system);
+    void RemoveSystem(WorldSystem& system);
+    void AddObserver(WorldObserver& observer);
+    void RemoveObserver(WorldObserver& observer);
+
+    // Destroys every object at once (the world's own teardown, and tests).
+    void DestroyAll();
+
+    // ---- used by scene objects and components ----
+    void RequestDestroy(SceneObject& object);
+    void OnActiveChanged(SceneObject& object);
+    void OnComponentAttached(Component& component);
+    void OnComponentEnabledChanged(Component& component);
+
+private:
+    friend class SceneObject;
+    struct Slots;  // per-step component lists
+
+    void EnterWorld(SceneObject& object);
+    void Activate(SceneObject& object, bool parentActive);
+    void RefreshShown(Component& c, bool stopSequencesWhenHidden);
+    void EnsureCreated(Component& c);
+    void Retire(SceneObject& object);
+    void DestroyNow(SceneObject& object);
+    std::unique_ptr<SceneObject> Detach(SceneObject& object);
+    void RunFirstFrameSteps();
+    void RunTicks(int list);
+    void EndOfFrame();
+    void Invoke(Component& c, void (Component::*step)(), const char* stepName);
+
+    Time time_;
+    Random random_;
+    MainThreadQueue queue_;
+    SequenceScheduler sequences_;
+    std::unique_ptr<Slots> slots_;
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<Ref<SceneObject>> destroyQueue_;
+    std::vector<WorldSystem*> systems_;
+    std::vector<WorldObserver*> observers_;
+    SceneSource* sceneSource_ = nullptr;
+    std::string activeSceneName_;
+    int activeSceneIndex_ = -1;
+    int requestedScene_ = -1;
+    uint64_t nextId_ = 1;
+    size_t objectCount_ = 0;
+    World* previousCurrent_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#include "engine/host/headless_host.h"
+
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/host/trace.h"
+#include "engine/io/component_registry.h"
+#include "engine/io/scene_loader.h"
+#include "engine/prefs/preference_store.h"
+
+namespace engine {
+
+int RunHeadless(const HeadlessOptions& options, std::FILE* out) {
+    log::SetStderrEnabled(!options.quiet);
+    auto fail = [](const std::string& message) {
+        std::fprintf(stderr, "hideseek: %s\n", message.c_str());
+        return 2;
+    };
+
+    Content content(options.contentRoot.empty() ? Content::FindDefaultRoot(nullptr) : options.contentRoot);
+    ProjectSettings settings;
+    std::string error;
+    if (!LoadProjectSettings(content, settings, error)) return fail("content at " + content.Root() + ": " + error);
+    SceneLoader loader(content, ComponentRegistry::Global(), settings);
+    int buildIndex = options.level;
+    if (!options.sceneFile.empty()) {
+        loader.UseSingleSceneFile(options.sceneFile);
+        buildIndex = 0;
+    } else if (!loader.LoadBuildList(error)) {
+        return fail(error);
+    } else if (buildIndex < 0 || buildIndex >= loader.SceneCount()) {
+        return fail("there is no level " + std::to_string(buildIndex) + "; the build has levels 0 to " +
+                    std::to_string(loader.SceneCount() - 1));
+    }
+
+    std::unique_ptr<PreferenceStore> prefs =
+        PreferenceStore::Open(options.prefsPath.empty() ? DefaultPreferencePath() : options.prefsPath);
+    InstallPreferences(prefs.get());
+
+    World world;
+    const uint64_t seed = options.seed.value_or(SeedFromClock());
+    world.GetRandom().Seed(seed);
+    world.SetSceneSource(&loader);
+
+    Trace trace(out);
+    if (options.trace) {
+        SetActiveTrace(&trace);
+        trace.Attach(world);
+        trace.Event("run", [&](JsonWriter& w) {
+            w.Member("seed", static_cast<int64_t>(seed));
+            w.Member("frameTime", options.frameTime);
+        });
+    }
+    if (!world.LoadSceneNow(buildIndex, &error)) {
+        SetActiveTrace(nullptr);
+        return fail("cannot load the scene: " + error);
+    }
+
+    const int64_t frames = options.frames >= 0
+                               ? options.frames
+                               : static_cast<int64_t>(std::ceil(options.seconds / options.frameTime - 1e-9));
+    for (int64_t i = 0; i < frames; ++i) world.RunFrame(options.frameTime);
+
+    JsonWriter summary;
+    summary.BeginObject()
+        .Member("event", "summary")
+        .Member("scene", world.ActiveSceneName())
+        .Member("buildIndex", world.ActiveSceneIndex())
+        .Member("seed", static_cast<int64_t>(seed))
+        .Member("frames", static_cast<int64_t>(world.GetTime().frame))
+        .Member("time", std::round(world.GetTime().gameTime * 10000.0) / 10000.0)
+        .Member("objects", static_cast<int64_t>(world.ObjectCount()))
+        .EndObject();
+    trace.Detach();
+    SetActiveTrace(nullptr);
+    std::fprintf(out, "%s\n", summary.Text().c_str());
+    std::fflush(out);
+    InstallPreferences(nullptr);
+    return 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+// The headless host: the game's frames without a window, at a fixed frame time,
+// for tests, benchmarks and balancing. Same seed, same run.
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "engine/core/time.h"
+
+namespace engine {
+
+struct HeadlessOptions {
+    std::string contentRoot;          // empty: the default content folder
+    std::string sceneFile;            // a scene file to run instead of a level of the build
+    int level = 0;                    // build index
+    std::optional<uint64_t> seed;     // absent: from the clock (the trace says which)
+    int64_t frames = -1;              // how long to run: frames, or
+    double seconds = 10;              // seconds of game time when frames < 0
+    float frameTime = Time::kDefaultFrameTime;
+    bool trace = false;
+    std::string prefsPath;            // empty: the user's own saved data
+    bool quiet = false;               // no log lines on stderr
+};
+
+// Runs and returns the exit status: 0 done, 2 with a message on stderr when the
+// content or the scene cannot be loaded. The last line on `out` is a JSON summary.
+int RunHeadless(const HeadlessOptions& options, std::FILE* out);
+
+}  // namespace engine

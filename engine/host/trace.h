@@ -1,0 +1,58 @@
+#pragma once
+// The trace: one JSON object a line for everything a run does that a test or a
+// designer may want to follow. It holds game time and frame numbers, never
+// wall-clock times, addresses or thread ids, so that a seed gives the same trace.
+//
+// Game code adds its own events:
+//     engine::TraceEvent("catch", [&](engine::JsonWriter& w) { w.Member("who", name); });
+
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/json_writer.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+class Trace : public WorldObserver {
+public:
+    using Fields = std::function<void(JsonWriter&)>;
+
+    // Lines go to `out` (not owned), or to `lines` when out is null (tests).
+    explicit Trace(std::FILE* out);
+    ~Trace() override;
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+
+    // Observes the world's objects and scenes, and takes every log line.
+    void Attach(World& world);
+    void Detach();
+
+    void Event(std::string_view type, const Fields& fields = nullptr);
+    const std::vector<std::string>& Lines() const { return lines_; }
+
+    void OnObjectCreated(const SceneObject& object) override;
+    void OnObjectDestroyed(const SceneObject& object) override;
+    void OnSceneLoaded(const std::string& name, int buildIndex) override;
+
+private:
+    std::FILE* out_;
+    World* world_ = nullptr;
+    int logSink_ = -1;
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+// The trace of this run, if there is one.
+Trace* ActiveTrace();
+void SetActiveTrace(Trace* trace);
+inline bool TraceOn() { return ActiveTrace() != nullptr; }
+inline void TraceEvent(std::string_view type, const Trace::Fields& fields = nullptr) {
+    if (Trace* t = ActiveTrace()) t->Event(type, fields);
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+// Scene-wide managers with one statically reachable instance.
+//   class GameManager : public Vela::Base::Singleton<GameManager> { ... };
+//   if (auto& gm = GameManager::Instance()) gm->StartGame(...);
+// Instance() is empty before the first manager's creation step and once the
+// registered manager is destroyed. A second manager of the same kind destroys
+// its own scene object on creation.
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+namespace Vela::Base {
+
+template <class T>
+class Singleton : public engine::Component {
+public:
+    static const engine::Ref<T>& Instance() { return _instance; }
+
+protected:
+    void OnCreate() override {
+        if (_instance && _instance.Get() != static_cast<T*>(this)) {
+            Object().Destroy();
+            return;
+        }
+        _instance = engine::Ref<T>(static_cast<T*>(this));
+    }
+
+private:
+    static inline engine::Ref<T> _instance;
+};
+
+// The same, for managers that live on across scene loads.
+template <class T>
+class ServiceSingleton : public engine::Component {
+public:
+    static const engine::Ref<T>& Instance() { return _instance; }
+
+protected:
+    void OnCreate() override {
+        if (_instance && _instance.Get() != static_cast<T*>(this)) {
+            Object().Destroy();
+            return;
+        }
+        _instance = engine::Ref<T>(static_cast<T*>(this));
+        Object().KeepAcrossLoads();
+    }
+
+private:
+    static inline engine::Ref<T> _instance;
+};
+
+}  // namespace Vela::Base

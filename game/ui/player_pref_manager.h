@@ -1,0 +1,29 @@
+#pragma once
+// The one door to saved data: the coin balance, the level last started, the
+// settings and the shop. Every read goes to the preference store; nothing is cached.
+
+#include <string>
+
+#include "game/ui/save_data.h"
+
+class PlayerPrefManager {
+public:
+    static inline const std::string KEY_COIN = "COIN";
+    static inline const std::string KEY_LEVEL = "LEVEL";
+    static inline const std::string KEY_SETTING_VALUE = "SETTING_VALUE";
+    static inline const std::string KEY_SHOP_VALUE = "SHOP_VALUE";
+
+    // Coin balance; 0 when absent. Writing also updates the screen manager's coin label.
+    static int Coin();
+    static void Coin(int value);
+    // Build index of the level last started; 0 when absent.
+    static int Level();
+    static void Level(int value);
+
+    // A new record each call: the saved one, or the defaults (0, true, true).
+    static SettingSaveData GetSettingData();
+    static void SetSettingData(const SettingSaveData& settingData);
+    // A new record each call: the saved one, or EquipedID 0 with no item list.
+    static ShopSaveData GetShopData();
+    static void SetShopData(const ShopSaveData& shopData);
+};

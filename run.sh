@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The commands of the README:
+#   ./run.sh play [hideseek options]   install what is missing, build, start the game
+#   ./run.sh test                      install what is missing, build, run every test
+#   ./run.sh bench                     build and run the benchmarks
+# HIDESEEK_CMAKE_ARGS adds CMake options (CI uses it for -DHIDESEEK_WERROR=ON);
+# HIDESEEK_BUILD_DIR picks the build folder (default: build).
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+  build-essential cmake pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libglm-dev libbullet-dev librecast-dev
+  nlohmann-json3-dev libsqlite3-dev libicu-dev
+)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    apt-get install -y -q "${missing[@]}"
+  else
+    echo "These packages are missing. Install them, then run this again:"
+    echo "  sudo apt-get install -y ${missing[*]}"
+    exit 1
+  fi
+}
+
+BUILD_DIR="${HIDESEEK_BUILD_DIR:-build}"
+JOBS="$(nproc 2>/dev/null || echo 2)"
+
+build() {
+  # shellcheck disable=SC2086
+  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${HIDESEEK_CMAKE_ARGS:-} >/dev/null
+  cmake --build "$BUILD_DIR" -j "$JOBS"
+}
+
+command="${1:-play}"
+[ $# -gt 0 ] && shift
+case "$command" in
+  play)
+    install_missing
+    build
+    exec "$BUILD_DIR/hideseek" "$@"
+    ;;
+  test)
+    install_missing
+    build
+    ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error -j "$JOBS"
+    ;;
+  bench)
+    install_missing
+    build
+    "$BUILD_DIR/hideseek-bench" --benchmark_out="$BUILD_DIR/bench.json" --benchmark_out_format=json "$@"
+    echo "Google Benchmark JSON: $BUILD_DIR/bench.json"
+    ;;
+  *)
+    echo "usage: ./run.sh play|test|bench" >&2
+    exit 2
+    ;;
+esac

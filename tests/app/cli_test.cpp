@@ -1,0 +1,153 @@
+// The hideseek command line, run as a player or a designer would run it.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/io/json_node.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::path(::testing::TempDir()) / ("cli-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        prefs = (dir / "prefs.sqlite").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Outcome Hideseek(const std::string& args) {
+        const std::string out = (dir / "out").string(), err = (dir / "err").string();
+        const std::string cmd = std::string(HIDESEEK_BINARY) + " " + args + " >" + out + " 2>" + err;
+        const int raw = std::system(cmd.c_str());
+        return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static std::vector<std::string> Lines(const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    }
+
+    fs::path dir;
+    std::string prefs;
+};
+
+TEST_F(CliTest, HelpListsEveryCommand) {
+    const Outcome r = Hideseek("--help");
+    EXPECT_EQ(r.status, 0);
+    for (const char* word : {"--headless", "--scene FILE", "--level N", "--seed N", "--frames N", "--seconds S",
+                             "--frame-time S", "--trace", "prefs dump", "asset validate", "--prefs PATH"})
+        EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
+
+TEST_F(CliTest, BadArgumentsExitWithStatusTwoAndSayWhy) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"--headless --seeds 3", "unknown option '--seeds'"},
+        {"--headless --seed abc", "--seed needs a whole number"},
+        {"--headless --frames 3 --seconds 2", "not both"},
+        {"--headless --level 99", "there is no level 99"},
+        {"--headless --frame-time -1", "--frame-time needs a number above 0"},
+        {"prefs frobnicate", "prefs needs dump"},
+    };
+    for (auto [args, message] : cases) {
+        const Outcome r = Hideseek(std::string(args) + " --prefs " + prefs);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.err.find(message), std::string::npos) << args << ": " << r.err;
+    }
+}
+
+TEST_F(CliTest, ABrokenSceneFileExitsWithStatusTwo) {
+    std::ofstream(dir / "bad.json") << R"({"format": "hideseek-scene", "name": "Bad", "objects": [{"name": "A",
+        "components": [{"type": "GameManagr"}]}]})";
+    const Outcome r = Hideseek("--headless --scene " + (dir / "bad.json").string() + " --prefs " + prefs);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("object 'A': unknown component type 'GameManagr'"), std::string::npos) << r.err;
+}
+
+TEST_F(CliTest, TheTraceIsJsonLinesAndTheSameSeedGivesTheSameRun) {
+    const std::string args = "--headless --level 0 --seed 7 --frames 30 --trace --quiet --prefs " + prefs;
+    const Outcome a = Hideseek(args), b = Hideseek(args);
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    const auto lines = Lines(a.out);
+    ASSERT_GT(lines.size(), 2u);
+    for (const std::string& line : lines) {
+        engine::JsonDocument doc;
+        std::string error;
+        EXPECT_TRUE(doc.Parse(line, error)) << line;
+        EXPECT_TRUE(doc.Root().Member("event").IsString()) << line;
+    }
+    EXPECT_NE(a.out.find(R"("event":"scene_loaded")"), std::string::npos);
+    EXPECT_NE(a.out.find(R"("event":"object_created")"), std::string::npos);
+    engine::JsonDocument summary;
+    std::string error;
+    ASSERT_TRUE(summary.Parse(lines.back(), error));
+    EXPECT_EQ(summary.Root().Member("event").AsString(), "summary");
+    EXPECT_EQ(summary.Root().Member("frames").AsInt(), 30);
+    EXPECT_EQ(summary.Root().Member("seed").AsInt(), 7);
+}
+
+TEST_F(CliTest, PrefsCanBeSetReadDumpedAndReset) {
+    const std::string p = " --prefs " + prefs;
+    EXPECT_EQ(Hideseek("prefs set COIN 120" + p).status, 0);
+    EXPECT_EQ(Hideseek("prefs set SETTING_VALUE '{\"SizeJoystick\":0.5,\"IsSoundOn\":false,\"IsMusicOn\":true}'" + p).status, 0);
+    EXPECT_EQ(Hideseek("prefs get COIN" + p).out, "120\n");
+    EXPECT_EQ(Hideseek("prefs dump" + p).out,
+              R"({"COIN":120,"SETTING_VALUE":"{\"SizeJoystick\":0.5,\"IsSoundOn\":false,\"IsMusicOn\":true}"})" "\n");
+
+    const Outcome badCoin = Hideseek("prefs set COIN lots" + p);
+    EXPECT_EQ(badCoin.status, 2);
+    const Outcome badSettings = Hideseek("prefs set SETTING_VALUE '{\"IsSoundOn\":1}'" + p);
+    EXPECT_EQ(badSettings.status, 2);
+    EXPECT_NE(badSettings.err.find("IsSoundOn: expected true or false"), std::string::npos) << badSettings.err;
+    EXPECT_EQ(Hideseek("prefs get LEVEL" + p).status, 1);
+
+    EXPECT_EQ(Hideseek("prefs reset" + p).status, 0);
+    EXPECT_EQ(Hideseek("prefs dump" + p).out, "{}\n");
+}
+
+TEST_F(CliTest, AssetValidateCleansTheEventCatalogueAndWritesItBack) {
+    const fs::path file = dir / "EventDataAsset.json";
+    ASSERT_EQ(Hideseek("asset new 'Firebase Data/Event Data' " + dir.string()).status, 0);
+    ASSERT_TRUE(fs::exists(file));
+    std::ofstream(file) << R"({"ListEvents": [
+        {"EventName": "level-start", "ListParams": [{"ParamName": "lv l", "ParamType": 1}]},
+        {"EventName": "levelstart", "ListParams": []}]})";
+    const Outcome r = Hideseek("asset validate " + file.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    engine::JsonDocument doc;
+    std::string error;
+    ASSERT_TRUE(doc.Parse(Read(file.string()), error)) << error;
+    const engine::JsonNode events = doc.Root().Member("ListEvents");
+    EXPECT_EQ(events.At(0).Member("EventName").AsString(), "levelstart");
+    EXPECT_EQ(events.At(0).Member("ListParams").At(0).Member("ParamName").AsString(), "lvl");
+    EXPECT_EQ(events.At(1).Member("EventName").AsString(), "levelstart0");
+
+    std::ofstream(file) << R"({"ListEvents": [{"EventName": 5}]})";
+    const Outcome bad = Hideseek("asset validate " + file.string());
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("ListEvents[0].EventName: expected a string"), std::string::npos) << bad.err;
+}
+
+}  // namespace

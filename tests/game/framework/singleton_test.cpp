@@ -1,0 +1,76 @@
+// Scene singletons and the log facade.
+
+#include <gtest/gtest.h>
+
+#include "game/framework/log_manager.h"
+#include "game/framework/singleton.h"
+#include "game/ui/canvas_manager.h"
+#include "tests/support/test_world.h"
+
+namespace {
+
+struct TestService : Vela::Base::ServiceSingleton<TestService> {};
+const test::RegisterTestComponent kService(static_cast<TestService*>(nullptr), "TestService");
+
+TEST(SingletonTest, InstanceIsEmptyBeforeAnyManagerAndAfterItIsDestroyed) {
+    test::TestWorld t;
+    EXPECT_FALSE(CanvasManager::Instance());
+    t.LoadFixture("singletons.json");
+    ASSERT_TRUE(CanvasManager::Instance());
+    CanvasManager::Instance()->Object().Destroy();
+    EXPECT_TRUE(CanvasManager::Instance());  // destroyed only at the end of the frame
+    t.Step();
+    EXPECT_FALSE(CanvasManager::Instance());
+}
+
+TEST(SingletonTest, ASecondManagerRemovesItsWholeObjectByTheEndOfTheFirstFrame) {
+    test::TestWorld t;
+    t.LoadFixture("singletons.json");
+    engine::Ref<engine::SceneObject> second(&t.Find("ScreensB"));
+    engine::Ref<engine::SceneObject> secondChild(&t.Find("ScreensB/Coin"));
+    t.Step();
+    EXPECT_FALSE(second);
+    EXPECT_FALSE(secondChild);
+    EXPECT_EQ(&CanvasManager::Instance()->Object(), &t.Find("ScreensA"));
+}
+
+TEST(SingletonTest, AfterASceneReloadInstanceIsTheNewScenesManager) {
+    test::TestWorld t;
+    t.LoadFixture("singletons.json");
+    t.Step();
+    const CanvasManager* old = CanvasManager::Instance().Get();
+    t.world().LoadScene(0);
+    t.Step();
+    ASSERT_TRUE(CanvasManager::Instance());
+    EXPECT_NE(CanvasManager::Instance().Get(), old);
+    EXPECT_EQ(&CanvasManager::Instance()->Object(), &t.Find("ScreensA"));
+}
+
+TEST(SingletonTest, AServiceSurvivesSceneLoadsAndItsNextCopyRemovesItself) {
+    test::TestWorld t;
+    t.LoadFixture("singletons.json");
+    t.Step();
+    engine::Ref<TestService> service = TestService::Instance();
+    ASSERT_TRUE(service);
+    t.world().LoadScene(0);  // the reloaded scene brings another TestService
+    t.Step();
+    t.Step();
+    EXPECT_TRUE(service);
+    EXPECT_EQ(TestService::Instance().Get(), service.Get());
+    int services = 0;
+    for (int i = 0; i < t.world().RootCount(); ++i) services += t.world().Root(i).GetComponent<TestService>() != nullptr;
+    EXPECT_EQ(services, 1);
+}
+
+TEST(LogManagerTest, WritesTheMessageUnchangedAtEachLevel) {
+    engine::LogCapture logs;
+    Vela::Base::LogManager::PrintLog("");
+    Vela::Base::LogManager::PrintWarning("careful");
+    Vela::Base::LogManager::PrintError("broken");
+    ASSERT_EQ(logs.Lines().size(), 3u);
+    EXPECT_TRUE(logs.Contains("", engine::LogLevel::Info));
+    EXPECT_TRUE(logs.Contains("careful", engine::LogLevel::Warning));
+    EXPECT_TRUE(logs.Contains("broken", engine::LogLevel::Error));
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// Saved data: keys, records, their defaults and their exact JSON texts.
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/text_label.h"
+#include "game/ui/canvas_manager.h"
+#include "game/ui/player_pref_manager.h"
+#include "tests/support/test_world.h"
+
+namespace {
+
+TEST(PlayerPrefManagerTest, AStoreWithNoKeysGivesTheDefaults) {
+    test::TestWorld t;
+    EXPECT_EQ(PlayerPrefManager::Coin(), 0);
+    EXPECT_EQ(PlayerPrefManager::Level(), 0);
+    const SettingSaveData s = PlayerPrefManager::GetSettingData();
+    EXPECT_EQ(s.SizeJoystick, 0);
+    EXPECT_TRUE(s.IsSoundOn);
+    EXPECT_TRUE(s.IsMusicOn);
+    const ShopSaveData shop = PlayerPrefManager::GetShopData();
+    EXPECT_EQ(shop.EquipedID, 0);
+    EXPECT_FALSE(shop.ListShopItemSaveData.has_value());
+}
+
+TEST(PlayerPrefManagerTest, TheTwoRecordsAreStoredAsExactlyThisText) {
+    test::TestWorld t;
+    PlayerPrefManager::SetSettingData(SettingSaveData(0.5f, true, false));
+    EXPECT_EQ(t.prefs().GetString("SETTING_VALUE"), R"({"SizeJoystick":0.5,"IsSoundOn":true,"IsMusicOn":false})");
+
+    ShopSaveData shop;
+    shop.EquipedID = 1;
+    shop.ListShopItemSaveData = std::vector<ShopItemSaveData>{
+        {0, ShopItemType::FREE}, {1, ShopItemType::FREE}, {2, ShopItemType::BUY}};
+    PlayerPrefManager::SetShopData(shop);
+    EXPECT_EQ(t.prefs().GetString("SHOP_VALUE"),
+              R"({"EquipedID":1,"ListShopItemSaveData":[{"ID":0,"Type":0},{"ID":1,"Type":0},{"ID":2,"Type":1}]})");
+
+    const ShopSaveData back = PlayerPrefManager::GetShopData();
+    EXPECT_EQ(back.EquipedID, 1);
+    ASSERT_EQ(back.ListShopItemSaveData->size(), 3u);
+    EXPECT_EQ((*back.ListShopItemSaveData)[2].Type, ShopItemType::BUY);
+    EXPECT_EQ((*back.ListShopItemSaveData)[1].ID, 1);
+}
+
+TEST(PlayerPrefManagerTest, BlankTextGivesTheDefaultsWithoutAWord) {
+    test::TestWorld t;
+    engine::LogCapture logs;
+    for (const char* blank : {"", "   ", "\n\t "}) {
+        t.prefs().SetString("SETTING_VALUE", blank);
+        t.prefs().SetString("SHOP_VALUE", blank);
+        EXPECT_TRUE(PlayerPrefManager::GetSettingData().IsMusicOn);
+        EXPECT_FALSE(PlayerPrefManager::GetShopData().ListShopItemSaveData);
+    }
+    EXPECT_TRUE(logs.Lines().empty());
+}
+
+TEST(PlayerPrefManagerTest, DamagedTextGivesTheDefaultsAndAWarning) {
+    const char* damaged[] = {"{\"SizeJoystick\":0.5,\"IsSou", "null", "[1,2]", R"({"IsSoundOn":"yes"})",
+                             R"({"SizeJoystick":1e400})"};
+    for (const char* text : damaged) {
+        test::TestWorld t;
+        engine::LogCapture logs;
+        t.prefs().SetString("SETTING_VALUE", text);
+        t.prefs().SetString("SHOP_VALUE", R"({"EquipedID":"one"})");
+        const SettingSaveData s = PlayerPrefManager::GetSettingData();
+        EXPECT_EQ(s.SizeJoystick, 0) << text;
+        EXPECT_TRUE(s.IsSoundOn) << text;
+        EXPECT_EQ(PlayerPrefManager::GetShopData().EquipedID, 0) << text;
+        EXPECT_TRUE(logs.ContainsPart("saved SETTING_VALUE is damaged")) << text;
+        EXPECT_TRUE(logs.ContainsPart("saved SHOP_VALUE is damaged")) << text;
+    }
+}
+
+TEST(PlayerPrefManagerTest, EachReadIsANewRecordThatChangesNothingStored) {
+    test::TestWorld t;
+    PlayerPrefManager::SetSettingData(SettingSaveData(0.25f, false, true));
+    SettingSaveData a = PlayerPrefManager::GetSettingData();
+    const SettingSaveData b = PlayerPrefManager::GetSettingData();
+    a.IsMusicOn = false;
+    a.SizeJoystick = 3;
+    EXPECT_FALSE(a.IsMusicOn);
+    EXPECT_TRUE(b.IsMusicOn);
+    EXPECT_EQ(b.SizeJoystick, 0.25f);
+    EXPECT_TRUE(PlayerPrefManager::GetSettingData().IsMusicOn);
+}
+
+TEST(PlayerPrefManagerTest, CoinWritesGoToTheCoinLabelWhenAScreenManagerExists) {
+    test::TestWorld t;
+    PlayerPrefManager::Coin(40);  // no screen manager: only stored
+    EXPECT_EQ(t.prefs().GetInt("COIN"), 40);
+
+    t.LoadText(R"({"format": "hideseek-scene", "name": "T", "objects": [
+        {"name": "Screens", "components": [{"type": "CanvasManager", "_textCoin": {"ref": "coin"}}],
+         "children": [{"id": "coin", "name": "Coin", "components": [{"type": "TextLabel", "text": "?"}]}]}]})");
+    PlayerPrefManager::Coin(9999);
+    EXPECT_EQ(t.Find("Screens/Coin").GetComponent<engine::TextLabel>()->Text(), "9999");
+    EXPECT_EQ(PlayerPrefManager::Coin(), 9999);
+    PlayerPrefManager::Level(3);
+    EXPECT_EQ(PlayerPrefManager::Level(), 3);
+}
+
+}  // namespace

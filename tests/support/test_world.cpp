@@ -1,0 +1,74 @@
+#include "tests/support/test_world.h"
+
+#include "engine/io/engine_components.h"
+#include "game/register_game.h"
+
+namespace test {
+
+std::string SourcePath(const std::string& relative) { return std::string(HIDESEEK_SOURCE_DIR) + "/" + relative; }
+std::string FixtureContentRoot() { return SourcePath("tests/scenes"); }
+
+engine::ComponentRegistry& Registry() {
+    static engine::ComponentRegistry& registry = [] () -> engine::ComponentRegistry& {
+        engine::ComponentRegistry& r = engine::ComponentRegistry::Global();
+        engine::RegisterEngineComponents(r);
+        RegisterGameComponents(r);
+        return r;
+    }();
+    return registry;
+}
+
+TestWorld::TestWorld() {
+    engine::log::SetStderrEnabled(false);
+    prefs_ = engine::PreferenceStore::OpenInMemory();
+    engine::InstallPreferences(prefs_.get());
+    engine::Content content(FixtureContentRoot());
+    engine::ProjectSettings settings;
+    std::string error;
+    EXPECT_TRUE(engine::LoadProjectSettings(content, settings, error)) << error;
+    loader_ = std::make_unique<engine::SceneLoader>(content, Registry(), settings);
+    world_ = std::make_unique<engine::World>();
+    world_->GetRandom().Seed(12345);
+    world_->SetSceneSource(loader_.get());
+}
+
+TestWorld::~TestWorld() {
+    world_.reset();
+    engine::InstallPreferences(nullptr);
+}
+
+void TestWorld::Step(int frames, float frameTime) {
+    for (int i = 0; i < frames; ++i) world_->RunFrame(frameTime);
+}
+
+void TestWorld::StepSeconds(double seconds, float frameTime) {
+    const double end = world_->GetTime().gameTime + seconds - 1e-9;
+    while (world_->GetTime().gameTime < end) world_->RunFrame(frameTime);
+}
+
+void TestWorld::LoadFixture(const std::string& file) {
+    loader_->UseSingleSceneFile(FixtureContentRoot() + "/" + file);
+    std::string error;
+    ASSERT_TRUE(world_->LoadSceneNow(0, &error)) << error;
+}
+
+void TestWorld::LoadText(const std::string& json) {
+    const std::string error = LoadError(json);
+    ASSERT_EQ(error, "");
+}
+
+std::string TestWorld::LoadError(const std::string& json) {
+    engine::StagedScene staged;
+    std::string error;
+    if (!loader_->StageSceneText(*world_, json, "test.json", staged, error)) return error;
+    world_->CommitScene(std::move(staged), 0);
+    return "";
+}
+
+engine::SceneObject& TestWorld::Find(const std::string& path) {
+    engine::SceneObject* o = world_->Find(path);
+    if (!o) throw std::runtime_error("no object '" + path + "' in the test world");
+    return *o;
+}
+
+}  // namespace test
