@@ -15,7 +15,7 @@ void MainThreadQueue::Post(Work work) {
 MainThreadQueue::Ticket MainThreadQueue::Reserve(uint64_t dueFrame) {
     std::lock_guard lock(mutex_);
     const Ticket t = nextTicket_++;
-    slots_.emplace(t, Slot{dueFrame});
+    slots_.emplace(t, Slot{dueFrame, false, false, {}});
     return t;
 }
 

@@ -110,9 +110,11 @@ bool PreferenceStore::OpenFile(const std::string& path, std::string& why) {
     }
     std::string appId;
     if (!QueryText(db_, "PRAGMA application_id", appId, why)) return false;
-    std::string tables;
-    if (!QueryText(db_, "SELECT count(*) FROM sqlite_master", tables, why)) return false;
-    if (appId != std::to_string(kApplicationId) && tables != "0") {
+    // Ours: marked with our id, or brand new (nothing in it but maybe our table,
+    // when an earlier first start was cut short).
+    std::string others;
+    if (!QueryText(db_, "SELECT count(*) FROM sqlite_master WHERE name <> 'prefs'", others, why)) return false;
+    if (appId != std::to_string(kApplicationId) && (appId != "0" || others != "0")) {
         why = "not a preference store of this game";
         return false;
     }
@@ -120,11 +122,16 @@ bool PreferenceStore::OpenFile(const std::string& path, std::string& why) {
     if (path != ":memory:" && !Exec(db_, "PRAGMA journal_mode=WAL", why)) return false;
     if (!Exec(db_, "PRAGMA synchronous=FULL", why)) return false;
     if (!Exec(db_,
+              "BEGIN IMMEDIATE;"
               "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL,"
               " kind INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID;"
-              "PRAGMA application_id=1213418289;",
-              why))
+              "PRAGMA application_id=1213418289;"
+              "COMMIT;",
+              why)) {
+        std::string ignored;
+        Exec(db_, "ROLLBACK", ignored);
         return false;
+    }
     std::string columns;
     if (!QueryText(db_, "SELECT group_concat(name) FROM pragma_table_info('prefs')", columns, why)) return false;
     if (columns != "key,kind,value") {

@@ -116,8 +116,22 @@ TEST(SceneObjectTest, ADestroyedObjectGetsNoTickInItsLastFrame) {
     auto& killer = world.CreateObject("Killer").AddComponent<Killer>();
     auto& victim = world.CreateObject("Victim").AddComponent<Marker>();
     killer.victim = &victim.Object();
+    engine::Ref<Marker> watch(&victim);
+    int ticksAtFrameEnd = -1;
+    struct Watcher : engine::WorldObserver {
+        engine::Ref<Marker>* watched;
+        int* ticks;
+        void OnObjectDestroyed(const engine::SceneObject&) override {
+            if (*watched) *ticks = (*watched)->ticks;
+        }
+    } watcher;
+    watcher.watched = &watch;
+    watcher.ticks = &ticksAtFrameEnd;
+    world.AddObserver(watcher);
     world.RunFrame(1.0f / 60);
-    EXPECT_EQ(victim.ticks, 0);  // killed before its turn in the same frame
+    world.RemoveObserver(watcher);
+    EXPECT_FALSE(watch);
+    EXPECT_EQ(ticksAtFrameEnd, 0);  // killed before its turn in the same frame
 }
 
 TEST(SceneObjectTest, RefsCompareByTargetAndEmptyRefsAreEqual) {

@@ -182,8 +182,10 @@ TEST_F(SequenceTest, DestroyingTheOwnerStopsItsSequences) {
     auto handle = host.StartSequence(host.Forever("tick"));
     host.Object().Destroy();
     EXPECT_FALSE(handle.IsRunning());
-    Frames(2);
     EXPECT_EQ(host.steps.size(), 1u);
+    Frames(2);  // the frame of a stopped sequence was freed with it; nothing resumes
+    EXPECT_FALSE(handle.IsRunning());
+    EXPECT_EQ(world.ObjectCount(), 0u);
 }
 
 TEST_F(SequenceTest, StartOnAHiddenOwnerDoesNothing) {
