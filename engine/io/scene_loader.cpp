@@ -80,6 +80,8 @@ private:
     std::unique_ptr<SceneObject> BuildInstance(const JsonNode& node, Scope& scope, const std::string& parentPath);
     void CheckKeys(const JsonNode& node, bool instance, const std::string& where) const;
     void ApplyProperties(const JsonNode& node, SceneObject& object, const std::string& where);
+    void AdoptChildren(const JsonNode& node, SceneObject& object, Scope& scope, const std::string& path,
+                       const std::string& where);
     void RegisterId(const JsonNode& node, Scope& scope, SceneObject& object, const std::string& where);
     void AddComponents(const JsonNode& list, SceneObject& object, Scope& scope, const std::string& where,
                        bool mergeIntoExisting);
@@ -131,11 +133,15 @@ std::unique_ptr<SceneObject> Builder::BuildObject(const JsonNode& node, Scope& s
     ApplyProperties(node, *object, where);
     RegisterId(node, scope, *object, where);
     AddComponents(node.Member("components"), *object, scope, where, false);
+    AdoptChildren(node, *object, scope, path, where);
+    return object;
+}
 
+void Builder::AdoptChildren(const JsonNode& node, SceneObject& object, Scope& scope, const std::string& path,
+                            const std::string& where) {
     const JsonNode children = node.Member("children");
     if (!children.IsNull() && !children.IsArray()) throw LoadError(where + ": \"children\" must be an array");
-    for (size_t i = 0; i < children.Size(); ++i) object->AdoptStaged(BuildObject(children.At(i), scope, path));
-    return object;
+    for (size_t i = 0; i < children.Size(); ++i) object.AdoptStaged(BuildObject(children.At(i), scope, path));
 }
 
 std::unique_ptr<SceneObject> Builder::BuildInstance(const JsonNode& node, Scope& scope, const std::string& parentPath) {
@@ -163,10 +169,7 @@ std::unique_ptr<SceneObject> Builder::BuildInstance(const JsonNode& node, Scope&
     ApplyProperties(node, *object, where);
     RegisterId(node, scope, *object, where);
     AddComponents(node.Member("components"), *object, scope, where, true);
-
-    const JsonNode children = node.Member("children");
-    if (!children.IsNull() && !children.IsArray()) throw LoadError(where + ": \"children\" must be an array");
-    for (size_t i = 0; i < children.Size(); ++i) object->AdoptStaged(BuildObject(children.At(i), scope, objectPath));
+    AdoptChildren(node, *object, scope, objectPath, where);
 
     const JsonNode overrides = node.Member("overrides");
     if (!overrides.IsNull() && !overrides.IsObject())

@@ -178,44 +178,43 @@ bool PreferenceStore::HasKey(std::string_view key) const {
     return found;
 }
 
-std::optional<int32_t> PreferenceStore::GetInt(std::string_view key) const {
-    if (!select_) return std::nullopt;
+template <class F>
+void PreferenceStore::ReadRow(std::string_view key, const F& onRow) const {
+    if (!select_) return;
     sqlite3_reset(select_);
     sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    std::optional<int32_t> result;
     const int rc = sqlite3_step(select_);
-    if (rc == SQLITE_ROW) {
-        const int64_t v = sqlite3_column_int64(select_, 1);
-        if (sqlite3_column_int(select_, 0) != kKindInt || sqlite3_column_type(select_, 1) != SQLITE_INTEGER)
+    if (rc == SQLITE_ROW)
+        onRow(sqlite3_column_int(select_, 0), select_);
+    else if (rc != SQLITE_DONE)
+        WarnOnce(std::string(key), "saved value '" + std::string(key) + "' cannot be read (" + sqlite3_errmsg(db_) + ")");
+    sqlite3_reset(select_);
+}
+
+std::optional<int32_t> PreferenceStore::GetInt(std::string_view key) const {
+    std::optional<int32_t> result;
+    ReadRow(key, [&](int kind, sqlite3_stmt* row) {
+        const int64_t v = sqlite3_column_int64(row, 1);
+        if (kind != kKindInt || sqlite3_column_type(row, 1) != SQLITE_INTEGER)
             WarnOnce(std::string(key), "saved value '" + std::string(key) + "' is not a whole number; the default is used");
         else if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
             WarnOnce(std::string(key), "saved value '" + std::string(key) + "' is out of range; the default is used");
         else
             result = static_cast<int32_t>(v);
-    } else if (rc != SQLITE_DONE) {
-        WarnOnce(std::string(key), "saved value '" + std::string(key) + "' cannot be read (" + sqlite3_errmsg(db_) + ")");
-    }
-    sqlite3_reset(select_);
+    });
     return result;
 }
 
 std::optional<std::string> PreferenceStore::GetString(std::string_view key) const {
-    if (!select_) return std::nullopt;
-    sqlite3_reset(select_);
-    sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     std::optional<std::string> result;
-    const int rc = sqlite3_step(select_);
-    if (rc == SQLITE_ROW) {
-        if (sqlite3_column_int(select_, 0) != kKindString || sqlite3_column_type(select_, 1) != SQLITE_TEXT) {
+    ReadRow(key, [&](int kind, sqlite3_stmt* row) {
+        if (kind != kKindString || sqlite3_column_type(row, 1) != SQLITE_TEXT) {
             WarnOnce(std::string(key), "saved value '" + std::string(key) + "' is not text; the default is used");
-        } else {
-            const auto* t = sqlite3_column_text(select_, 1);
-            result = std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(select_, 1)));
+            return;
         }
-    } else if (rc != SQLITE_DONE) {
-        WarnOnce(std::string(key), "saved value '" + std::string(key) + "' cannot be read (" + sqlite3_errmsg(db_) + ")");
-    }
-    sqlite3_reset(select_);
+        const auto* t = sqlite3_column_text(row, 1);
+        result = std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(row, 1)));
+    });
     return result;
 }
 

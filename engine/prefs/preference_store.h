@@ -68,6 +68,8 @@ private:
     void Close();
     bool Write(std::string_view key, int kind, const int64_t* intValue, const std::string_view* text);
     void WarnOnce(const std::string& key, const std::string& message) const;
+    template <class F>
+    void ReadRow(std::string_view key, const F& onRow) const;
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;

@@ -11,19 +11,27 @@
 
 namespace Vela::Base {
 
+namespace detail {
+// The shared creation step: a live instance that is not `self` wins, and
+// `self` removes its whole scene object; otherwise `self` registers.
+template <class T>
+bool RegisterInstance(engine::Ref<T>& instance, T* self) {
+    if (instance && instance.Get() != self) {
+        self->Object().Destroy();
+        return false;
+    }
+    instance = engine::Ref<T>(self);
+    return true;
+}
+}  // namespace detail
+
 template <class T>
 class Singleton : public engine::Component {
 public:
     static const engine::Ref<T>& Instance() { return _instance; }
 
 protected:
-    void OnCreate() override {
-        if (_instance && _instance.Get() != static_cast<T*>(this)) {
-            Object().Destroy();
-            return;
-        }
-        _instance = engine::Ref<T>(static_cast<T*>(this));
-    }
+    void OnCreate() override { detail::RegisterInstance(_instance, static_cast<T*>(this)); }
 
 private:
     static inline engine::Ref<T> _instance;
@@ -37,12 +45,7 @@ public:
 
 protected:
     void OnCreate() override {
-        if (_instance && _instance.Get() != static_cast<T*>(this)) {
-            Object().Destroy();
-            return;
-        }
-        _instance = engine::Ref<T>(static_cast<T*>(this));
-        Object().KeepAcrossLoads();
+        if (detail::RegisterInstance(_instance, static_cast<T*>(this))) Object().KeepAcrossLoads();
     }
 
 private:
