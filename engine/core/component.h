@@ -28,6 +28,7 @@ class Transform;
 class World;
 class SequenceScheduler;
 struct Collision;
+struct MoverHit;
 class Collider;
 
 class Component {
@@ -45,6 +46,8 @@ public:
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
+    // Created, enabled and in the hierarchy shown: it receives its steps.
+    bool IsShown() const { return shown_; }
 
     // The registered name of its type ("GameManager").
     const std::string& TypeName() const;
@@ -73,10 +76,22 @@ protected:
     virtual void OnLateTick();
     virtual void OnPhysicsTick();
 
+    // ---- physics, raised after each physics step (engine/physics) ----
+    // Two solid colliders began or stopped touching; `collision` describes the other one.
+    virtual void OnCollisionBegin(const Collision& /*collision*/) {}
+    virtual void OnCollisionEnd(const Collision& /*collision*/) {}
+    // A collider entered or left a trigger, told to both sides.
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    // The character mover on this object touched a collider while moving.
+    virtual void OnMoverHit(const MoverHit& /*hit*/) {}
+
 private:
     friend class World;
     friend class SceneObject;
     friend class SequenceScheduler;
+    friend class PhysicsWorld;
+    friend class CharacterMover;
 
     enum Hook : uint8_t { kTick = 1, kLateTick = 2, kPhysicsTick = 4 };
 

@@ -13,6 +13,7 @@ void Transform::MarkDirty() {
     // A dirty transform always has dirty descendants, so the walk can stop early.
     if (dirty_) return;
     dirty_ = true;
+    ++version_;
     for (int i = 0; i < owner_.ChildCount(); ++i) owner_.Child(i).GetTransform().MarkDirty();
 }
 

@@ -56,6 +56,8 @@ public:
 
     // Called by the hierarchy when the parent changes.
     void MarkDirty();
+    // Grows whenever the world placement may have changed (itself or a parent moved).
+    uint64_t Version() const { return version_; }
 
 private:
     void Update() const;
@@ -66,6 +68,7 @@ private:
     Vec3 localScale_{1, 1, 1};
 
     mutable bool dirty_ = true;
+    uint64_t version_ = 1;
     mutable Mat4 localToWorld_{1.0f};
     mutable Quat worldRotation_{1, 0, 0, 0};
 };

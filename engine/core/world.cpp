@@ -54,6 +54,7 @@ World::World() : sequences_(time_), slots_(std::make_unique<Slots>()) {
 
 World::~World() {
     DestroyAll();
+    systems_.clear();  // after the objects, whose components talk to them on the way out
     if (gCurrent == this) gCurrent = previousCurrent_;
 }
 
@@ -276,8 +277,6 @@ void World::CommitScene(StagedScene scene, int buildIndex) {
 
 // ---- systems ----
 
-void World::AddSystem(WorldSystem& system) { systems_.push_back(&system); }
-void World::RemoveSystem(WorldSystem& system) { std::erase(systems_, &system); }
 void World::AddObserver(WorldObserver& observer) { observers_.push_back(&observer); }
 void World::RemoveObserver(WorldObserver& observer) { std::erase(observers_, &observer); }
 
@@ -285,11 +284,11 @@ void World::RemoveObserver(WorldObserver& observer) { std::erase(observers_, &ob
 
 void World::Invoke(Component& c, void (Component::*step)(), const char* stepName) {
     // A failing component must not take the game down: say who failed and go on.
-    try {
-        (c.*step)();
-    } catch (const std::exception& e) {
-        log::Error(c.TypeName() + " on '" + c.object_->Path() + "' failed in its " + stepName + ": " + e.what());
-    }
+    SafeCall(c, stepName, [&] { (c.*step)(); });
+}
+
+void World::ReportFailure(Component& c, const char* stepName, const char* what) {
+    log::Error(c.TypeName() + " on '" + c.object_->Path() + "' failed in its " + stepName + ": " + what);
 }
 
 void World::RunFirstFrameSteps() {
@@ -326,19 +325,19 @@ void World::RunFrame(float frameTime) {
     ++time_.frame;
 
     queue_.RunDue(time_.frame);                          // 1
-    for (WorldSystem* s : systems_) s->OnInput();        // 2
+    for (auto& s : systems_) s->OnInput();        // 2
     while (time_.physicsTime + Time::kFixedStep <= time_.gameTime + 1e-9) {  // 3
         time_.physicsTime += Time::kFixedStep;
         time_.inPhysicsTick = true;
         RunTicks(kPhysicsList);
-        for (WorldSystem* s : systems_) s->OnPhysicsStep(Time::kFixedStep);
+        for (auto& s : systems_) s->OnPhysicsStep(Time::kFixedStep);
         time_.inPhysicsTick = false;
     }
     RunFirstFrameSteps();                                // 4
     RunTicks(kTickList);                                 // 5
     sequences_.ResumeDue();                              // 6
     RunTicks(kLateList);                                 // 7
-    for (WorldSystem* s : systems_) s->OnRender();       // 8
+    for (auto& s : systems_) s->OnRender();       // 8
     EndOfFrame();                                        // 9
 }
 
@@ -354,7 +353,7 @@ void World::EndOfFrame() {
         requestedScene_ = -1;
         LoadSceneNow(index);
     }
-    for (WorldSystem* s : systems_) s->OnFrameEnd();
+    for (auto& s : systems_) s->OnFrameEnd();
 
     for (int which = 0; which < 4; ++which) {
         ComponentList& list = slots_->lists[which];

@@ -9,6 +9,7 @@
 //   4 first-frame steps   5 ticks   6 timed sequences   7 late ticks   8 render
 //   9 end of frame: deferred destroys, then a requested scene load
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -110,9 +111,20 @@ public:
     bool LoadSceneNow(int buildIndex, std::string* error = nullptr);
     void CommitScene(StagedScene scene, int buildIndex);
 
-    // ---- systems and observers (not owned) ----
-    void AddSystem(WorldSystem& system);
-    void RemoveSystem(WorldSystem& system);
+    // ---- subsystems (owned) and observers (not owned) ----
+    template <class T, class... Args>
+    T& AddSystem(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& system = *owned;
+        systems_.push_back(std::move(owned));
+        return system;
+    }
+    template <class T>
+    T* GetSystem() const {
+        for (const auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
     void AddObserver(WorldObserver& observer);
     void RemoveObserver(WorldObserver& observer);
 
@@ -124,6 +136,17 @@ public:
     void OnActiveChanged(SceneObject& object);
     void OnComponentAttached(Component& component);
     void OnComponentEnabledChanged(Component& component);
+
+    // Runs a component's callback; an exception is logged with who failed and
+    // where, and the frame goes on.
+    template <class F>
+    void SafeCall(Component& c, const char* stepName, F&& callback) {
+        try {
+            callback();
+        } catch (const std::exception& e) {
+            ReportFailure(c, stepName, e.what());
+        }
+    }
 
 private:
     friend class SceneObject;
@@ -140,6 +163,7 @@ private:
     void RunTicks(int list);
     void EndOfFrame();
     void Invoke(Component& c, void (Component::*step)(), const char* stepName);
+    void ReportFailure(Component& c, const char* stepName, const char* what);
 
     Time time_;
     Random random_;
@@ -148,7 +172,7 @@ private:
     std::unique_ptr<Slots> slots_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Ref<SceneObject>> destroyQueue_;
-    std::vector<WorldSystem*> systems_;
+    std::vector<std::unique_ptr<WorldSystem>> systems_;
     std::vector<WorldObserver*> observers_;
     SceneSource* sceneSource_ = nullptr;
     std::string activeSceneName_;

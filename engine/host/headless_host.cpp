@@ -7,6 +7,7 @@
 #include "engine/host/trace.h"
 #include "engine/io/component_registry.h"
 #include "engine/io/scene_loader.h"
+#include "engine/physics/physics_world.h"
 #include "engine/prefs/preference_store.h"
 
 namespace engine {
@@ -39,6 +40,7 @@ int RunHeadless(const HeadlessOptions& options, std::FILE* out) {
     InstallPreferences(prefs.get());
 
     World world;
+    InstallPhysics(world, settings);
     const uint64_t seed = options.seed.value_or(SeedFromClock());
     world.GetRandom().Seed(seed);
     world.SetSceneSource(&loader);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/io/fields.h"
 #include "engine/io/json_node.h"
 
 #ifndef HIDESEEK_CONTENT_DIR
@@ -15,6 +16,28 @@
 namespace engine {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The settings records as data files spell them.
+struct NavAgentRecord : NavAgentType {
+    static void DescribeFields(RecordFields<NavAgentRecord>& f) {
+        f.Add("name", &NavAgentRecord::name);
+        f.Add("radius", &NavAgentRecord::radius);
+        f.Add("height", &NavAgentRecord::height);
+        f.Add("climb", &NavAgentRecord::climb);
+        f.Add("slope", &NavAgentRecord::slope);
+    }
+};
+struct NavAreaRecord : NavArea {
+    static void DescribeFields(RecordFields<NavAreaRecord>& f) {
+        f.Add("name", &NavAreaRecord::name);
+        f.Add("cost", &NavAreaRecord::cost);
+        f.Add("walkable", &NavAreaRecord::walkable);
+    }
+};
+
+}  // namespace
 
 Content::Content(std::string root) : root_(std::move(root)) {}
 
@@ -145,6 +168,9 @@ bool LoadProjectSettings(const Content& content, ProjectSettings& settings, std:
             settings.layers[static_cast<size_t>(index)] = name.AsString();
         }
     }
+    for (const std::string& key : root.MemberNames())
+        if (key != "layers" && key != "tags" && key != "physics" && key != "navigation")
+            return fail("unknown key '" + key + "'");
     if (const JsonNode tags = root.Member("tags"); !tags.IsNull()) {
         if (!tags.IsArray()) return fail("\"tags\" must be an array of names");
         for (size_t i = 0; i < tags.Size(); ++i) {
@@ -152,6 +178,45 @@ bool LoadProjectSettings(const Content& content, ProjectSettings& settings, std:
                 return fail("tag " + std::to_string(i) + " must be a name");
             if (!settings.HasTag(tags.At(i).AsString())) settings.tags.push_back(tags.At(i).AsString());
         }
+    }
+    if (const JsonNode physics = root.Member("physics"); !physics.IsNull()) {
+        const JsonNode ignore = physics.Member("ignoreCollisions");
+        if (!physics.IsObject() || (!ignore.IsNull() && !ignore.IsArray()))
+            return fail("\"physics\" holds \"ignoreCollisions\": a list of [layer, layer] pairs");
+        for (size_t i = 0; i < ignore.Size(); ++i) {
+            const JsonNode pair = ignore.At(i);
+            if (!pair.IsArray() || pair.Size() != 2 || !pair.At(0).IsString() || !pair.At(1).IsString())
+                return fail("ignoreCollisions " + std::to_string(i) + " must be two layer names");
+            const int a = settings.LayerIndex(pair.At(0).AsString()), b = settings.LayerIndex(pair.At(1).AsString());
+            if (a < 0 || b < 0)
+                return fail("ignoreCollisions " + std::to_string(i) + ": '" +
+                            (a < 0 ? pair.At(0).AsString() : pair.At(1).AsString()) + "' is not a layer");
+            settings.SetLayersCollide(a, b, false);
+        }
+    }
+    if (const JsonNode nav = root.Member("navigation"); !nav.IsNull()) {
+        FieldContext ctx;
+        FieldPathScope scope(ctx, "navigation");
+        std::vector<NavAgentRecord> agents;
+        std::vector<NavAreaRecord> areas;
+        if (!nav.IsObject()) return fail("\"navigation\" must be an object with \"agents\" and \"areas\"");
+        if (nav.HasMember("agents")) {
+            FieldPathScope agentsScope(ctx, "agents");
+            if (!FieldCodec<std::vector<NavAgentRecord>>::Read(nav.Member("agents"), agents, ctx))
+                return fail(ctx.Error());
+        }
+        if (nav.HasMember("areas")) {
+            FieldPathScope areasScope(ctx, "areas");
+            if (!FieldCodec<std::vector<NavAreaRecord>>::Read(nav.Member("areas"), areas, ctx))
+                return fail(ctx.Error());
+        }
+        for (const auto& a : agents)
+            if (!(a.radius > 0 && a.height > 0 && a.climb >= 0 && a.slope > 0 && a.slope < 90))
+                return fail("navigation agent '" + a.name + "' needs radius and height above 0, climb of 0 or more "
+                            "and a slope between 0 and 90 degrees");
+        if (areas.size() > 31) return fail("at most 31 navigation areas");
+        if (!agents.empty()) settings.agentTypes.assign(agents.begin(), agents.end());
+        if (!areas.empty()) settings.navAreas.assign(areas.begin(), areas.end());
     }
     return true;
 }

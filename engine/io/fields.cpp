@@ -125,6 +125,23 @@ void FieldCodec<Color>::Write(JsonWriter& w, const Color& v) {
     detail::WriteFloats(w, c, 4);
 }
 
+bool FieldCodec<LayerMask>::Read(const JsonNode& n, LayerMask& out, FieldContext& ctx) {
+    if (n.IsInteger() && n.FitsInt64() && n.AsInt() >= 0 && n.AsInt() <= 0xffffffffLL) {
+        out.bits = static_cast<uint32_t>(n.AsInt());
+        return true;
+    }
+    if (!n.IsArray()) return ctx.Fail(std::string("expected a list of layer names, found ") + n.KindName());
+    LayerMask mask;
+    for (size_t i = 0; i < n.Size(); ++i) {
+        if (!n.At(i).IsString()) return ctx.Fail("layer " + std::to_string(i) + " is not a name");
+        int index = -1;
+        if (!ctx.LayerIndex(n.At(i).AsString(), index)) return false;
+        mask.bits |= 1u << static_cast<unsigned>(index);
+    }
+    out = mask;
+    return true;
+}
+
 // ---- records ----
 
 bool ReadRecordFields(const JsonNode& n, void* object, const FieldList& fields, FieldContext& ctx) {

@@ -25,6 +25,7 @@
 
 #include "engine/core/json_writer.h"
 #include "engine/core/math.h"
+#include "engine/core/project_settings.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_info.h"
@@ -295,6 +296,14 @@ struct FieldCodec<T, std::enable_if_t<DescribedRecord<T>>> {
     static void Write(JsonWriter& w, const T& v) { WriteRecordFields(w, &v, FieldsOf<T>()); }
 };
 
+// Layer masks: a list of layer names, or the bits as a number.
+template <>
+struct FieldCodec<LayerMask> {
+    static constexpr const char* kName = "layer mask";
+    static bool Read(const JsonNode& n, LayerMask& out, FieldContext& ctx);
+    static void Write(JsonWriter& w, const LayerMask& v) { w.Int(static_cast<int64_t>(v.bits)); }
+};
+
 // References to scene objects, their transforms or components: {"ref": "id"} or null.
 bool ReadObjectRefId(const JsonNode& n, std::string& id, FieldContext& ctx);
 std::string AssignObjectRef(SceneObject* object, void* ref, const std::type_info& target,
@@ -333,8 +342,10 @@ class RecordFields {
 public:
     explicit RecordFields(FieldList& list) : list_(list) {}
 
-    template <class M>
-    FieldBuilder Add(std::string name, M T::*member) {
+    // `member` may belong to a base of T.
+    template <class M, class Owner>
+    FieldBuilder Add(std::string name, M Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, T>);
         FieldInfo f;
         f.name = std::move(name);
         f.typeName = FieldCodec<M>::kName;

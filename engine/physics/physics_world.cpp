@@ -1,0 +1,367 @@
+#include "engine/physics/physics_local.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/physics/character_mover.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kTouching = 0.03f;  // contact points this close count as touching
+
+bool IsTriggerObject(const btCollisionObject* o) {
+    return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+}
+
+struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
+    ClosestRay(const btVector3& from, const btVector3& to, LayerMask mask, bool triggers)
+        : ClosestRayResultCallback(from, to), includeTriggers(triggers) {
+        m_collisionFilterMask = static_cast<int>(mask.bits);
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!(proxy->m_collisionFilterGroup & m_collisionFilterMask)) return false;
+        return includeTriggers || !IsTriggerObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    bool includeTriggers;
+};
+
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+    OverlapCollector(const PhysicsWorld::Impl& impl, LayerMask mask, bool triggers)
+        : impl(impl), includeTriggers(triggers) {
+        m_collisionFilterMask = static_cast<int>(mask.bits);
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!(proxy->m_collisionFilterGroup & m_collisionFilterMask)) return false;
+        return includeTriggers || !IsTriggerObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        if (cp.getDistance() > 0) return 0;
+        const btCollisionObject* other = w0->getCollisionObject() == &impl.queryObject ? w1->getCollisionObject()
+                                                                                        : w0->getCollisionObject();
+        if (auto* e = impl.EntryOf(other)) found.push_back(e);
+        return 0;
+    }
+    const PhysicsWorld::Impl& impl;
+    bool includeTriggers;
+    std::vector<PhysicsWorld::Impl::Entry*> found;
+};
+
+// Layers that do not collide never pair up, and neither do two things that never move.
+struct PairFilter : btOverlapFilterCallback {
+    static bool Fixed(const btBroadphaseProxy* p) {
+        const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        return o->isStaticObject() && !o->isKinematicObject();
+    }
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+            return false;
+        return !(Fixed(a) && Fixed(b));
+    }
+};
+
+PairFilter gPairFilter;
+
+}  // namespace
+
+PhysicsWorld::Impl::Impl() {
+    dynamics.setGravity({0, -9.81f, 0});
+    dynamics.getPairCache()->setOverlapFilterCallback(&gPairFilter);
+    queryObject.setCollisionShape(&querySphere);
+}
+
+PhysicsWorld::Impl::~Impl() {
+    for (auto& [collider, entry] : byCollider) dynamics.removeCollisionObject(entry->object.get());
+}
+
+btTransform PhysicsWorld::Impl::ShapeTransform(const Entry& entry) {
+    const Transform& t = entry.collider->GetTransform();
+    const Quat rotation = t.Rotation();
+    return btTransform(ToBt(rotation), ToBt(t.Position() + rotation * entry.scaledCenter));
+}
+
+void PhysicsWorld::Impl::Sync(Entry& entry) {
+    entry.object->setWorldTransform(ShapeTransform(entry));
+    dynamics.updateSingleAabb(entry.object.get());
+    entry.version = entry.collider->GetTransform().Version();
+}
+
+PhysicsWorld::PhysicsWorld(World& world, const ProjectSettings& settings)
+    : world_(world), settings_(settings), impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& InstallPhysics(World& world, const ProjectSettings& settings) {
+    if (PhysicsWorld* existing = PhysicsWorld::Of(world)) return *existing;
+    return world.AddSystem<PhysicsWorld>(world, settings);
+}
+
+Vec3 PhysicsWorld::Gravity() const { return FromBt(impl_->dynamics.getGravity()); }
+void PhysicsWorld::SetGravity(Vec3 gravity) { impl_->dynamics.setGravity(ToBt(gravity)); }
+size_t PhysicsWorld::ColliderCount() const { return impl_->byCollider.size(); }
+
+// ---- colliders in and out ----
+
+static std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, Vec3 scale, std::unique_ptr<btTriangleMesh>& mesh) {
+    const Vec3 s = glm::abs(scale);
+    switch (c.GetShape()) {
+        case Collider::Shape::Box: {
+            const Vec3 half = static_cast<const BoxCollider&>(c).Size() * s * 0.5f;
+            return std::make_unique<btBoxShape>(ToBt(glm::max(half, Vec3(0.001f))));
+        }
+        case Collider::Shape::Sphere:
+            return std::make_unique<btSphereShape>(
+                std::max(0.001f, static_cast<const SphereCollider&>(c).Radius() * std::max({s.x, s.y, s.z})));
+        case Collider::Shape::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(c);
+            const float r = std::max(0.001f, cap.Radius() * std::max(s.x, s.z));
+            return std::make_unique<btCapsuleShape>(r, std::max(0.0f, cap.Height() * s.y - 2 * r));
+        }
+        case Collider::Shape::Mesh: {
+            const auto& m = static_cast<const MeshCollider&>(c);
+            mesh = std::make_unique<btTriangleMesh>();
+            const auto& v = m.Vertices();
+            const auto& t = m.Triangles();
+            for (size_t i = 0; i + 2 < t.size(); i += 3)
+                mesh->addTriangle(ToBt(v[static_cast<size_t>(t[i])] * scale), ToBt(v[static_cast<size_t>(t[i + 1])] * scale),
+                                  ToBt(v[static_cast<size_t>(t[i + 2])] * scale));
+            if (mesh->getNumTriangles() == 0) return std::make_unique<btSphereShape>(0.001f);
+            return std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
+        }
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::Register(Collider& collider) {
+    Unregister(collider);
+    Impl& im = *impl_;
+    auto entry = std::make_unique<Impl::Entry>();
+    entry->collider = &collider;
+    entry->id = im.nextId++;
+    const Transform& t = collider.GetTransform();
+    Vec3 scale{1, 1, 1};
+    for (const SceneObject* o = &collider.Object(); o; o = o->Parent()) scale *= o->GetTransform().LocalScale();
+    entry->scaledCenter = collider.Center() * scale;
+    entry->shape = MakeShape(collider, scale, entry->mesh);
+
+    PhysicsBody* body = collider.AttachedBody();
+    const bool isMover = dynamic_cast<CharacterMover*>(&collider) != nullptr;
+    if (isMover || (body && body->IsKinematic()))
+        entry->kind = Impl::Kind::Kinematic;
+    else if (body && !collider.IsTrigger() && collider.GetShape() != Collider::Shape::Mesh)
+        entry->kind = Impl::Kind::Dynamic;
+    else
+        entry->kind = Impl::Kind::Static;
+    if (body && body->IsDynamic() && collider.GetShape() == Collider::Shape::Mesh)
+        log::Warning("'" + collider.Object().Path() + "': a mesh collider cannot move with a dynamic body; it stays put");
+
+    btCollisionObject* object = nullptr;
+    if (entry->kind == Impl::Kind::Static) {
+        entry->object = std::make_unique<btCollisionObject>();
+        entry->object->setCollisionShape(entry->shape.get());
+        object = entry->object.get();
+    } else {
+        const float mass = entry->kind == Impl::Kind::Dynamic ? std::max(0.001f, body->Mass()) : 0.0f;
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) entry->shape->calculateLocalInertia(mass, inertia);
+        auto rigid = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, entry->shape.get(), inertia));
+        entry->rigid = rigid.get();
+        if (entry->kind == Impl::Kind::Kinematic) {
+            rigid->setCollisionFlags(rigid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            rigid->setActivationState(DISABLE_DEACTIVATION);
+        } else {
+            if (body->FreezesRotation()) rigid->setAngularFactor(0);
+            rigid->setDamping(body->Drag(), 0.05f);
+        }
+        entry->object = std::move(rigid);
+        object = entry->object.get();
+    }
+    if (collider.IsTrigger())
+        object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    object->setUserPointer(entry.get());
+    object->setWorldTransform(Impl::ShapeTransform(*entry));
+    entry->version = t.Version();
+
+    const int layer = collider.Object().Layer();
+    const int group = static_cast<int>(1u << static_cast<unsigned>(layer));
+    const int mask = static_cast<int>(settings_.collidesWith[static_cast<size_t>(layer)]);
+    if (entry->rigid) {
+        im.dynamics.addRigidBody(entry->rigid, group, mask);
+        if (entry->kind == Impl::Kind::Dynamic) {
+            if (!body->UsesGravity()) {
+                entry->rigid->setFlags(entry->rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+                entry->rigid->setGravity({0, 0, 0});
+            }
+            entry->rigid->setLinearVelocity(ToBt(body->pendingVelocity_));
+        }
+    } else {
+        im.dynamics.addCollisionObject(object, group, mask);
+    }
+    im.byId[entry->id] = entry.get();
+    im.byCollider[&collider] = std::move(entry);
+}
+
+void PhysicsWorld::Unregister(Collider& collider) {
+    Impl& im = *impl_;
+    auto it = im.byCollider.find(&collider);
+    if (it == im.byCollider.end()) return;
+    Impl::Entry& e = *it->second;
+    if (e.rigid && e.kind == Impl::Kind::Dynamic)
+        if (PhysicsBody* body = collider.AttachedBody()) body->pendingVelocity_ = FromBt(e.rigid->getLinearVelocity());
+    im.dynamics.removeCollisionObject(e.object.get());
+    std::erase_if(im.contacts, [&](const Impl::Contact& c) { return c.a == e.id || c.b == e.id; });
+    im.byId.erase(e.id);
+    im.byCollider.erase(it);
+}
+
+void PhysicsWorld::RefreshObject(SceneObject& object) {
+    for (Collider* c : object.GetComponents<Collider>())
+        if (impl_->EntryOf(*c)) Register(*c);
+}
+
+Vec3 PhysicsWorld::BodyVelocity(const PhysicsBody& body) const {
+    for (Collider* c : body.Object().GetComponents<Collider>())
+        if (const auto* e = impl_->EntryOf(*c); e && e->rigid) return FromBt(e->rigid->getLinearVelocity());
+    return body.pendingVelocity_;
+}
+
+void PhysicsWorld::SetBodyVelocity(PhysicsBody& body, Vec3 velocity) {
+    body.pendingVelocity_ = velocity;
+    for (Collider* c : body.Object().GetComponents<Collider>())
+        if (auto* e = impl_->EntryOf(*c); e && e->rigid && e->kind == Impl::Kind::Dynamic) {
+            e->rigid->setLinearVelocity(ToBt(velocity));
+            e->rigid->activate(true);
+        }
+}
+
+// ---- queries ----
+
+bool PhysicsWorld::RayCast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, RayHit* hit,
+                           bool includeTriggers) const {
+    const float length = glm::length(direction);
+    if (!(length > 1e-12f) || !(maxDistance > 0)) return false;
+    const Vec3 dir = direction / length;
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
+    ClosestRay callback(from, to, mask, includeTriggers);
+    impl_->dynamics.rayTest(from, to, callback);
+    if (!callback.hasHit()) return false;
+    if (hit) {
+        Impl::Entry* e = impl_->EntryOf(callback.m_collisionObject);
+        hit->point = FromBt(callback.m_hitPointWorld);
+        hit->normal = glm::normalize(FromBt(callback.m_hitNormalWorld));
+        hit->distance = callback.m_closestHitFraction * maxDistance;
+        hit->collider = e ? e->collider : nullptr;
+        hit->object = e ? &e->collider->Object() : nullptr;
+    }
+    return true;
+}
+
+void PhysicsWorld::OverlapSphere(Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out,
+                                 bool includeTriggers) const {
+    out.clear();
+    if (!(radius > 0)) return;
+    Impl& im = *impl_;
+    im.querySphere.setUnscaledRadius(radius);
+    im.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    OverlapCollector collector(im, mask, includeTriggers);
+    im.dynamics.contactTest(&im.queryObject, collector);
+    // One entry per collider, in a fixed order.
+    std::sort(collector.found.begin(), collector.found.end(), [](auto* a, auto* b) { return a->id < b->id; });
+    collector.found.erase(std::unique(collector.found.begin(), collector.found.end()), collector.found.end());
+    for (auto* e : collector.found) out.push_back(e->collider);
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, LayerMask mask, bool includeTriggers) const {
+    std::vector<Collider*> out;
+    OverlapSphere(center, radius, mask, out, includeTriggers);
+    return out;
+}
+
+// ---- the step ----
+
+void PhysicsWorld::OnPhysicsStep(float step) {
+    Impl& im = *impl_;
+    // Static and kinematic shapes follow their objects; dynamic ones lead them.
+    for (auto& [collider, entry] : im.byCollider)
+        if (entry->kind != Impl::Kind::Dynamic && entry->version != collider->GetTransform().Version()) im.Sync(*entry);
+
+    im.dynamics.stepSimulation(step, 0);
+
+    for (auto& [collider, entry] : im.byCollider) {
+        if (entry->kind != Impl::Kind::Dynamic || !entry->rigid->isActive()) continue;
+        const btTransform& bt = entry->rigid->getWorldTransform();
+        const Quat rotation = FromBt(bt.getRotation());
+        Transform& t = entry->collider->GetTransform();
+        t.SetPositionAndRotation(FromBt(bt.getOrigin()) - rotation * entry->scaledCenter, rotation);
+        entry->version = t.Version();
+    }
+
+    // Contacts of this step against the last one.
+    std::vector<Impl::Contact> now;
+    for (int i = 0; i < im.dispatcher.getNumManifolds(); ++i) {
+        const btPersistentManifold* m = im.dispatcher.getManifoldByIndexInternal(i);
+        for (int k = 0; k < m->getNumContacts(); ++k) {
+            const btManifoldPoint& p = m->getContactPoint(k);
+            if (p.getDistance() > kTouching) continue;
+            Impl::Entry* a = im.EntryOf(m->getBody0());
+            Impl::Entry* b = im.EntryOf(m->getBody1());
+            if (!a || !b) break;
+            Vec3 normal = FromBt(p.m_normalWorldOnB);
+            if (a->id > b->id) {
+                std::swap(a, b);
+                normal = -normal;
+            }
+            now.push_back({a->id, b->id, FromBt(p.getPositionWorldOnB()), normal});
+            break;
+        }
+    }
+    std::sort(now.begin(), now.end());
+    now.erase(std::unique(now.begin(), now.end(), [](const auto& x, const auto& y) { return !(x < y) && !(y < x); }),
+              now.end());
+
+    struct Event {
+        Ref<Collider> a, b;
+        Vec3 point, normalOnB;
+        bool begin;
+    };
+    std::vector<Event> events;
+    auto collect = [&](const Impl::Contact& c, bool begin) {
+        auto ia = im.byId.find(c.a), ib = im.byId.find(c.b);
+        if (ia == im.byId.end() || ib == im.byId.end()) return;
+        events.push_back({Ref<Collider>(ia->second->collider), Ref<Collider>(ib->second->collider), c.point, c.normalOnB, begin});
+    };
+    std::vector<Impl::Contact> ended, begun;
+    std::set_difference(im.contacts.begin(), im.contacts.end(), now.begin(), now.end(), std::back_inserter(ended));
+    std::set_difference(now.begin(), now.end(), im.contacts.begin(), im.contacts.end(), std::back_inserter(begun));
+    for (const auto& c : ended) collect(c, false);
+    for (const auto& c : begun) collect(c, true);
+    im.contacts = std::move(now);
+
+    // Callbacks last: they may move, hide or destroy anything.
+    for (const Event& ev : events) {
+        Collider* a = ev.a.Get();
+        Collider* b = ev.b.Get();
+        if (!a || !b) continue;
+        const bool trigger = a->IsTrigger() || b->IsTrigger();
+        auto tell = [&](Collider& self, Collider& other, Vec3 normal) {
+            SceneObject& object = self.Object();
+            const Collision collision{Ref<Collider>(&other), Ref<SceneObject>(&other.Object()), ev.point, normal};
+            for (size_t i = 0; i < object.Components().size(); ++i) {
+                Component& c = *object.Components()[i];
+                if (!c.IsShown()) continue;
+                if (trigger)
+                    world_.SafeCall(c, ev.begin ? "trigger enter" : "trigger exit",
+                                    [&] { ev.begin ? c.OnTriggerEnter(other) : c.OnTriggerExit(other); });
+                else
+                    world_.SafeCall(c, ev.begin ? "collision begin" : "collision end",
+                                    [&] { ev.begin ? c.OnCollisionBegin(collision) : c.OnCollisionEnd(collision); });
+            }
+        };
+        tell(*a, *b, ev.normalOnB);
+        if (ev.b.Get() && ev.a.Get()) tell(*b, *a, -ev.normalOnB);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+// The physics of a world: Bullet behind the engine's own types. Installed once
+// per world (InstallPhysics); components find it with PhysicsWorld::Of.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/project_settings.h"
+#include "engine/core/world.h"
+#include "engine/physics/collision.h"
+
+namespace engine {
+
+class Collider;
+class PhysicsBody;
+class CharacterMover;
+
+class PhysicsWorld : public WorldSystem {
+public:
+    PhysicsWorld(World& world, const ProjectSettings& settings);
+    ~PhysicsWorld() override;
+
+    static PhysicsWorld* Of(World& world) { return world.GetSystem<PhysicsWorld>(); }
+    World& GetWorld() const { return world_; }
+    const ProjectSettings& Settings() const { return settings_; }
+
+    Vec3 Gravity() const;
+    void SetGravity(Vec3 gravity);
+
+    // ---- queries (triggers only when asked) ----
+    // The closest hit along the ray within maxDistance on the layers of `mask`.
+    bool RayCast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, RayHit* hit,
+                 bool includeTriggers = false) const;
+    // Every collider that reaches into the sphere. `out` is cleared first.
+    void OverlapSphere(Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out,
+                       bool includeTriggers = false) const;
+    std::vector<Collider*> OverlapSphere(Vec3 center, float radius, LayerMask mask,
+                                         bool includeTriggers = false) const;
+
+    // ---- used by colliders, bodies and the mover ----
+    void Register(Collider& collider);
+    void Unregister(Collider& collider);
+    void RefreshObject(SceneObject& object);  // its body changed: rebuild its colliders
+    Vec3 BodyVelocity(const PhysicsBody& body) const;
+    void SetBodyVelocity(PhysicsBody& body, Vec3 velocity);
+    size_t ColliderCount() const;
+
+    // The raw engine for the engine's own code (benchmarks, the mover): opaque here.
+    struct Impl;
+    Impl& Internals() const { return *impl_; }
+
+    void OnPhysicsStep(float step) override;
+
+private:
+    World& world_;
+    ProjectSettings settings_;
+    std::unique_ptr<Impl> impl_;
+};
+
+PhysicsWorld& InstallPhysics(World& world, const ProjectSettings& settings);
+
+}  // namespace engine
