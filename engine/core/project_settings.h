@@ -43,7 +43,7 @@ struct ProjectSettings {
     // Bit j of collidesWith[i]: layers i and j collide. Symmetric.
     std::array<uint32_t, kLayerCount> collidesWith;
     std::vector<NavAgentType> agentTypes;  // index 0: hiders, 1: seekers
-    std::vector<NavArea> navAreas;         // at most 31
+    std::vector<NavArea> navAreas;         // at most 16
 
     // Layer 0 "Default", the tag "Untagged", every layer colliding with every
     // other, one agent type and the areas "Walkable" and "Not Walkable".

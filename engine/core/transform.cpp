@@ -10,8 +10,8 @@ namespace engine {
 const LifeHandle& Transform::Life() const { return owner_.Life(); }
 
 void Transform::MarkDirty() {
-    // A dirty transform always has dirty descendants, so the walk can stop early.
-    if (dirty_) return;
+    // Every change counts, so that whoever last placed an object can tell
+    // whether someone else has moved it since; the walk covers the whole subtree.
     dirty_ = true;
     ++version_;
     for (int i = 0; i < owner_.ChildCount(); ++i) owner_.Child(i).GetTransform().MarkDirty();

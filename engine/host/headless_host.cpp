@@ -8,6 +8,7 @@
 #include "engine/io/component_registry.h"
 #include "engine/io/scene_loader.h"
 #include "engine/physics/physics_world.h"
+#include "engine/nav/navigation_system.h"
 #include "engine/prefs/preference_store.h"
 
 namespace engine {
@@ -41,6 +42,7 @@ int RunHeadless(const HeadlessOptions& options, std::FILE* out) {
 
     World world;
     InstallPhysics(world, settings);
+    InstallNavigation(world, settings);
     const uint64_t seed = options.seed.value_or(SeedFromClock());
     world.GetRandom().Seed(seed);
     world.SetSceneSource(&loader);

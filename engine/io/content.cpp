@@ -214,7 +214,7 @@ bool LoadProjectSettings(const Content& content, ProjectSettings& settings, std:
             if (!(a.radius > 0 && a.height > 0 && a.climb >= 0 && a.slope > 0 && a.slope < 90))
                 return fail("navigation agent '" + a.name + "' needs radius and height above 0, climb of 0 or more "
                             "and a slope between 0 and 90 degrees");
-        if (areas.size() > 31) return fail("at most 31 navigation areas");
+        if (areas.size() > 16) return fail("at most 16 navigation areas");
         if (!agents.empty()) settings.agentTypes.assign(agents.begin(), agents.end());
         if (!areas.empty()) settings.navAreas.assign(areas.begin(), areas.end());
     }

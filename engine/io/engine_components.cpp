@@ -1,9 +1,16 @@
 #include "engine/io/engine_components.h"
 
+#include "engine/anim/animator.h"
 #include "engine/io/component_registry.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_link.h"
+#include "engine/nav/nav_modifier_volume.h"
+#include "engine/nav/nav_surface.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_body.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_holder.h"
 #include "engine/ui/text_label.h"
 
 namespace engine {
@@ -16,6 +23,13 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     registry.Add<MeshCollider>("MeshCollider");
     registry.Add<PhysicsBody>("PhysicsBody");
     registry.Add<CharacterMover>("CharacterMover");
+    registry.Add<NavMeshSurface>("NavMeshSurface");
+    registry.Add<NavModifierVolume>("NavModifierVolume");
+    registry.Add<NavLink>("NavLink");
+    registry.Add<NavAgent>("NavAgent");
+    registry.Add<Animator>("Animator");
+    registry.Add<MeshHolder>("MeshHolder");
+    registry.Add<Camera>("Camera");
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/io/engine_components.h"
 #include "engine/physics/physics_world.h"
+#include "engine/nav/navigation_system.h"
 #include "game/register_game.h"
 
 namespace test {
@@ -30,6 +31,7 @@ TestWorld::TestWorld() {
     loader_ = std::make_unique<engine::SceneLoader>(content, Registry(), settings);
     world_ = std::make_unique<engine::World>();
     engine::InstallPhysics(*world_, settings);
+    engine::InstallNavigation(*world_, settings);
     world_->GetRandom().Seed(12345);
     world_->SetSceneSource(loader_.get());
 }

@@ -1,0 +1,266 @@
+#include "engine/nav/nav_agent.h"
+
+#include <DetourPathCorridor.h>
+
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/nav/nav_local.h"
+#include "engine/nav/nav_surface.h"
+#include "engine/nav/navigation_system.h"
+
+namespace engine {
+
+namespace {
+constexpr int kMaxPath = 256;
+constexpr int kMaxCorners = 8;
+constexpr int kMaxStraight = 128;
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+Vec3 V(const float* p) { return {p[0], p[1], p[2]}; }
+}  // namespace
+
+struct AgentPath {
+    dtPathCorridor corridor;
+    SurfaceState* surface = nullptr;
+    AgentPath() { corridor.init(kMaxPath); }
+};
+
+NavAgent::NavAgent() : path_(std::make_unique<AgentPath>()) {}
+NavAgent::~NavAgent() = default;
+
+void NavAgent::WarnOnce(const char* what) {
+    if (warned_) return;
+    warned_ = true;
+    log::Warning("navigation agent on '" + Object().Path() + "': " + what);
+}
+
+bool NavAgent::HasPath() const { return hasDestination_ && !pathPending_ && status_ != PathStatus::Invalid; }
+float NavAgent::RemainingDistance() const { return pathPending_ || !HasPath() ? kInfinity : remaining_; }
+
+void NavAgent::OnShow() {
+    placed_ = false;  // put back on the surface where it stands now
+}
+
+void NavAgent::OnHide() { velocity_ = {0, 0, 0}; }
+
+bool NavAgent::SetDestination(Vec3 target) {
+    if (!IsShown()) {
+        WarnOnce("a destination was set while the agent is disabled; it is ignored");
+        return false;
+    }
+    destination_ = target;
+    hasDestination_ = true;
+    pathPending_ = true;  // planned at the agent's next tick
+    return true;
+}
+
+void NavAgent::ResetPath() {
+    hasDestination_ = false;
+    pathPending_ = false;
+    status_ = PathStatus::Invalid;
+    remaining_ = kInfinity;
+    if (placed_) path_->corridor.reset(path_->corridor.getFirstPoly(), path_->corridor.getPos());
+}
+
+void NavAgent::SetAgentTypeIndex(int index) {
+    if (index == agentType_) return;
+    agentType_ = index;
+    placed_ = false;
+    onLink_ = false;
+    if (hasDestination_) pathPending_ = true;
+}
+
+bool NavAgent::Warp(Vec3 position) {
+    if (!Place(position)) return false;
+    if (hasDestination_) pathPending_ = true;
+    return true;
+}
+
+void NavAgent::CompleteOffMeshLink() {
+    if (!onLink_) return;
+    onLink_ = false;
+    PutObjectAt(linkEnd_);  // the corridor already stands at the far end
+}
+
+void NavAgent::PutObjectAt(Vec3 surfacePoint) {
+    GetTransform().SetPosition(surfacePoint + Vec3(0, baseOffset_, 0));
+    placedVersion_ = GetTransform().Version();
+}
+
+bool NavAgent::Place(Vec3 position) {
+    placed_ = false;
+    onLink_ = false;
+    NavigationSystem* nav = NavigationSystem::Of(GetWorld());
+    NavMeshSurface* surface = nav ? nav->SurfaceFor(agentType_) : nullptr;
+    if (!surface) return false;
+    SurfaceState& s = *surface->State();
+    const float center[3] = {position.x, position.y, position.z};
+    const float extents[3] = {2, 2, 2};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (dtStatusFailed(s.query->findNearestPoly(center, extents, &s.filter, &ref, nearest)) || ref == 0) {
+        WarnOnce("no part of its navigation surface is near where it stands");
+        return false;
+    }
+    path_->surface = &s;
+    path_->corridor.reset(ref, nearest);
+    surfaceGeneration_ = surface->Generation();
+    placed_ = true;
+    PutObjectAt(V(nearest));
+    return true;
+}
+
+void NavAgent::Plan() {
+    pathPending_ = false;
+    remaining_ = kInfinity;
+    status_ = PathStatus::Invalid;
+    SurfaceState& s = *path_->surface;
+    dtPathCorridor& corridor = path_->corridor;
+    const float* start = corridor.getPos();
+    const dtPolyRef startRef = corridor.getFirstPoly();
+    const float target[3] = {destination_.x, destination_.y, destination_.z};
+    const float extents[3] = {2, 4, 2};
+    dtPolyRef endRef = 0;
+    float end[3];
+    if (!startRef || dtStatusFailed(s.query->findNearestPoly(target, extents, &s.filter, &endRef, end)) || endRef == 0) {
+        corridor.reset(startRef, start);
+        return;  // a destination off the surface: no path
+    }
+    dtPolyRef polys[kMaxPath];
+    int count = 0;
+    const dtStatus found = s.query->findPath(startRef, endRef, start, end, &s.filter, polys, &count, kMaxPath);
+    if (dtStatusFailed(found) || count == 0) {
+        corridor.reset(startRef, start);
+        return;
+    }
+    const bool partial = dtStatusDetail(found, DT_PARTIAL_RESULT) || polys[count - 1] != endRef;
+    if (partial) s.query->closestPointOnPoly(polys[count - 1], end, end, nullptr);
+    corridor.setCorridor(end, polys, count);
+    status_ = partial ? PathStatus::Partial : PathStatus::Complete;
+}
+
+void NavAgent::OnTick() {
+    NavigationSystem* nav = NavigationSystem::Of(GetWorld());
+    NavMeshSurface* surface = nav ? nav->SurfaceFor(agentType_) : nullptr;
+    if (!surface) {
+        placed_ = false;
+        return;
+    }
+    SurfaceState& s = *surface->State();
+    const Vec3 standing = GetTransform().Position() - Vec3(0, baseOffset_, 0);
+    if (placed_ && path_->surface != &s) placed_ = false;
+    if (placed_ && !onLink_ && GetTransform().Version() != placedVersion_) placed_ = false;  // moved by someone else
+    if (placed_ && surface->Generation() != surfaceGeneration_) {
+        // The tiles changed: stand on the new polygons and plan again.
+        surfaceGeneration_ = surface->Generation();
+        if (!onLink_ && !s.mesh->isValidPolyRef(path_->corridor.getFirstPoly())) placed_ = false;
+        if (hasDestination_) pathPending_ = true;
+    }
+    if (!placed_) {
+        if (!Place(standing)) return;
+        if (hasDestination_) pathPending_ = true;
+    }
+    if (pathPending_) Plan();
+
+    if (onLink_) {
+        if (autoTraverseLinks_) {
+            const Vec3 at = GetTransform().Position() - Vec3(0, baseOffset_, 0);
+            const Vec3 to = linkEnd_ - at;
+            const float step = speed_ * DeltaTime();
+            if (glm::length(to) <= step)
+                CompleteOffMeshLink();
+            else
+                PutObjectAt(at + glm::normalize(to) * step);
+        }
+    } else if (hasDestination_ && status_ != PathStatus::Invalid && !stopped_) {
+        Walk(DeltaTime());
+    } else {
+        velocity_ = {0, 0, 0};
+    }
+
+    // Remaining distance along the whole path, links included.
+    if (HasPath()) {
+        const dtPathCorridor& c = path_->corridor;
+        float points[kMaxStraight * 3];
+        int n = 0;
+        // On a link the corridor already stands at its far end; the crossing is still to come.
+        remaining_ = onLink_ ? glm::length(linkEnd_ - linkStart_) : 0.0f;
+        const float* from = c.getPos();
+        s.query->findStraightPath(from, c.getTarget(), c.getPath(), c.getPathCount(), points, nullptr, nullptr, &n,
+                                  kMaxStraight);
+        Vec3 prev = V(from);
+        for (int i = 0; i < n; ++i) {
+            remaining_ += glm::length(V(points + 3 * i) - prev);
+            prev = V(points + 3 * i);
+        }
+    }
+}
+
+void NavAgent::Walk(float dt) {
+    SurfaceState& s = *path_->surface;
+    dtPathCorridor& corridor = path_->corridor;
+    float corners[kMaxCorners * 3];
+    unsigned char flags[kMaxCorners];
+    dtPolyRef polys[kMaxCorners];
+    const int n = corridor.findCorners(corners, flags, polys, kMaxCorners, s.query.get(), &s.filter);
+    const Vec3 from = V(corridor.getPos());
+    if (n == 0 || remaining_ <= stoppingDistance_) {
+        velocity_ = {0, 0, 0};
+        return;
+    }
+    float speed = speed_;
+    const bool towardEnd = (flags[n - 1] & DT_STRAIGHTPATH_END) != 0;
+    if (autoBraking_ && towardEnd && acceleration_ > 0) {
+        // Slow down over the distance it takes to stop.
+        const float left = std::max(0.0f, remaining_ - stoppingDistance_);
+        speed = std::min(speed, std::sqrt(2 * acceleration_ * left));
+    }
+    float budget = speed * dt;
+    Vec3 target = from;
+    int linkCorner = -1;
+    for (int i = 0; i < n && budget > 0; ++i) {
+        const Vec3 corner = V(corners + 3 * i);
+        const float d = glm::length(corner - target);
+        if (d > budget) {
+            target += (corner - target) * (budget / d);
+            budget = 0;
+            break;
+        }
+        target = corner;
+        budget -= d;
+        if (flags[i] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) {
+            linkCorner = i;
+            break;
+        }
+    }
+    const float goal[3] = {target.x, target.y, target.z};
+    corridor.movePosition(goal, s.query.get(), &s.filter);
+    Vec3 now = V(corridor.getPos());
+    if (linkCorner >= 0) {
+        dtPolyRef refs[2];
+        float start[3], end[3];
+        if (corridor.moveOverOffmeshConnection(polys[linkCorner], refs, start, end, s.query.get())) {
+            onLink_ = true;
+            linkStart_ = V(start);
+            linkEnd_ = V(end);
+            now = linkStart_;
+        }
+    }
+    velocity_ = dt > 0 ? (now - from) / dt : Vec3(0, 0, 0);
+    PutObjectAt(now);
+    if (updateRotation_) {
+        const Vec3 flat{velocity_.x, 0, velocity_.z};
+        if (glm::length(flat) > 1e-4f) {
+            const float want = std::atan2(flat.x, flat.z) * kRadToDeg;
+            const float have = GetTransform().Yaw();
+            const float turn = DeltaAngle(have, want);
+            const float most = angularSpeed_ * dt;
+            GetTransform().SetRotation(QuatFromYaw(have + std::clamp(turn, -most, most)));
+            placedVersion_ = GetTransform().Version();
+        }
+    }
+}
+
+}  // namespace engine

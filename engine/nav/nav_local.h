@@ -1,0 +1,132 @@
+#pragma once
+// Inside navigation: the Recast/Detour data behind a surface, and the tile
+// building that the blocking build and the worker share. Only the navigation
+// module's own .cpp files include this.
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/project_settings.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+
+class Collider;
+
+struct Aabb {
+    Vec3 min{0, 0, 0}, max{0, 0, 0};
+    bool Overlaps(const Aabb& o) const {
+        return min.x <= o.max.x && max.x >= o.min.x && min.z <= o.max.z && max.z >= o.min.z;
+    }
+    Aabb Union(const Aabb& o) const { return {glm::min(min, o.min), glm::max(max, o.max)}; }
+};
+
+// Recast area ids: 0 cuts holes, engine area i is i + 1. Polygon flags: bit i for area i.
+inline unsigned char RecastArea(int engineArea, const ProjectSettings& s) {
+    if (engineArea < 0 || engineArea >= static_cast<int>(s.navAreas.size())) return 0;
+    return s.navAreas[static_cast<size_t>(engineArea)].walkable ? static_cast<unsigned char>(engineArea + 1) : 0;
+}
+
+struct NavBuildConfig {
+    float cs = 0.25f, ch = 0.1f;
+    int tileSize = 32, border = 5;
+    int walkableHeight = 18, walkableClimb = 4, walkableRadius = 2;  // cells
+    float agentHeight = 1.8f, agentRadius = 0.4f, agentClimb = 0.4f, slope = 45;
+    Vec3 origin{0, 0, 0};  // corner of tile (0, 0)
+    float minY = 0, maxY = 1;
+    int tilesX = 0, tilesZ = 0;
+    float TileWidth() const { return cs * static_cast<float>(tileSize); }
+    // The tile's square, and that square grown by the border cells.
+    Aabb TileBounds(int tx, int tz, bool withBorder) const;
+    // The tiles whose bordered squares meet a box.
+    std::vector<std::pair<int, int>> TilesTouching(const Aabb& box) const;
+};
+
+// Triangles in world space.
+struct NavGeometry {
+    std::vector<float> vertices;  // x, y, z
+    std::vector<int> triangles;
+};
+
+// A modifier volume as the surface sees it at one update; positions are
+// snapped to the cell grid and turns to 15 degrees, so that small moves that
+// would mark the same cells cost no rebuild.
+struct NavVolume {
+    const void* id = nullptr;
+    Vec3 center, half;
+    float yawRadians = 0;
+    unsigned char area = 0;
+    Aabb bounds;
+    bool operator==(const NavVolume& o) const {
+        return id == o.id && center == o.center && half == o.half && yawRadians == o.yawRadians && area == o.area;
+    }
+};
+
+struct NavLinkData {
+    Vec3 start, end;
+    float radius = 0.5f;
+    bool bidirectional = true;
+    unsigned char area = 1;
+    unsigned short flags = 1;
+    unsigned int userId = 0;
+    bool operator==(const NavLinkData&) const = default;
+};
+
+// The layers of one tile as Recast built them from the geometry, before areas
+// are marked: what updates that only move volumes start from.
+struct TileLayers {
+    std::vector<std::vector<unsigned char>> layers;
+};
+
+struct DtFree {
+    void operator()(unsigned char* p) const;
+};
+struct TileMesh {
+    int tx = 0, tz = 0, layer = 0;
+    std::unique_ptr<unsigned char, DtFree> data;
+    int size = 0;
+};
+
+std::shared_ptr<const TileLayers> RasterizeTile(const NavBuildConfig& cfg, const NavGeometry& geometry, int tx, int tz);
+std::vector<TileMesh> BuildTileMeshes(const NavBuildConfig& cfg, const TileLayers& layers, int tx, int tz,
+                                      const std::vector<NavVolume>& volumes, const std::vector<NavLinkData>& links);
+
+struct DtMeshFree {
+    void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
+};
+struct DtQueryFree {
+    void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
+};
+
+struct SurfaceState {
+    NavBuildConfig config;
+    bool built = false;
+    int agentType = 0;
+    std::unique_ptr<dtNavMesh, DtMeshFree> mesh;
+    std::unique_ptr<dtNavMeshQuery, DtQueryFree> query;
+    dtQueryFilter filter;
+    std::map<std::pair<int, int>, std::shared_ptr<const TileLayers>> layers;
+
+    struct ColliderRecord {
+        Ref<Collider> collider;
+        uint64_t version = 0;
+        Aabb bounds;
+    };
+    std::vector<ColliderRecord> colliders;  // as last rasterized
+    std::vector<NavVolume> volumes;         // as last applied
+    std::vector<NavLinkData> links;
+    std::set<std::pair<int, int>> rasterizing;  // tiles an update in flight rasterizes anew
+    uint64_t generation = 0;
+    uint64_t epoch = 0;  // one per blocking build
+    int updatesCompleted = 0;
+    int lastUpdateTiles = 0;
+};
+
+}  // namespace engine

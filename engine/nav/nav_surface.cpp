@@ -1,0 +1,351 @@
+#include "engine/nav/nav_surface.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/nav/nav_link.h"
+#include "engine/nav/nav_local.h"
+#include "engine/nav/nav_modifier_volume.h"
+#include "engine/nav/navigation_system.h"
+#include "engine/physics/character_mover.h"
+#include "engine/physics/collider.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxLayersPerTile = 4;
+constexpr float kTurnStep = 15 * kDegToRad;
+
+template <class F>
+void ForEachObject(SceneObject& o, const F& fn) {
+    fn(o);
+    for (int i = 0; i < o.ChildCount(); ++i) ForEachObject(o.Child(i), fn);
+}
+
+// The solid, shown colliders on the surface's layers, with their triangles.
+struct Collected {
+    Collider* collider;
+    std::vector<Vec3> vertices;
+    std::vector<int> indices;
+    Aabb bounds;
+};
+
+std::vector<Collected> CollectGeometry(World& world, LayerMask layers) {
+    std::vector<Collected> out;
+    for (int r = 0; r < world.RootCount(); ++r)
+        ForEachObject(world.Root(r), [&](SceneObject& o) {
+            if (!o.ActiveInHierarchy() || !layers.Contains(o.Layer())) return;
+            for (Collider* c : o.GetComponents<Collider>()) {
+                if (!c->IsShown() || c->IsTrigger() || dynamic_cast<CharacterMover*>(c)) continue;
+                Collected item{c, {}, {}, {}};
+                c->AppendTriangles(item.vertices, item.indices);
+                if (item.vertices.empty()) continue;
+                item.bounds = {item.vertices[0], item.vertices[0]};
+                for (const Vec3& v : item.vertices) item.bounds = item.bounds.Union({v, v});
+                out.push_back(std::move(item));
+            }
+        });
+    return out;
+}
+
+void AppendTo(NavGeometry& geometry, const Collected& c) {
+    const int base = static_cast<int>(geometry.vertices.size() / 3);
+    for (const Vec3& v : c.vertices) geometry.vertices.insert(geometry.vertices.end(), {v.x, v.y, v.z});
+    for (int i : c.indices) geometry.triangles.push_back(base + i);
+}
+
+std::vector<NavVolume> SnapshotVolumes(const NavigationSystem& nav, const NavBuildConfig& cfg, int agentType) {
+    std::vector<NavVolume> out;
+    for (NavModifierVolume* v : nav.Volumes()) {
+        if (!v->IsShown() || !v->Affects(agentType)) continue;
+        const Transform& t = v->GetTransform();
+        Vec3 scale{1, 1, 1};
+        for (const SceneObject* o = &v->Object(); o; o = o->Parent()) scale *= o->GetTransform().LocalScale();
+        NavVolume nv;
+        nv.id = v;
+        const Vec3 c = t.TransformPoint(v->Center());
+        nv.center = {cfg.origin.x + std::round((c.x - cfg.origin.x) / cfg.cs) * cfg.cs, c.y,
+                     cfg.origin.z + std::round((c.z - cfg.origin.z) / cfg.cs) * cfg.cs};
+        nv.half = glm::abs(v->Size() * scale) * 0.5f;
+        nv.yawRadians = std::round(t.Yaw() * kDegToRad / kTurnStep) * kTurnStep;
+        nv.area = RecastArea(v->Area(), nav.Settings());
+        const float reach = std::sqrt(nv.half.x * nv.half.x + nv.half.z * nv.half.z);
+        nv.bounds = {nv.center - Vec3(reach, nv.half.y, reach), nv.center + Vec3(reach, nv.half.y, reach)};
+        out.push_back(nv);
+    }
+    return out;
+}
+
+std::vector<NavLinkData> SnapshotLinks(const NavigationSystem& nav, int agentType) {
+    std::vector<NavLinkData> out;
+    unsigned int id = 1;
+    for (NavLink* l : nav.Links()) {
+        if (!l->IsShown() || !l->Serves(agentType)) continue;
+        NavLinkData d;
+        d.start = l->StartPosition();
+        d.end = l->EndPosition();
+        d.radius = std::max(0.1f, l->Width() * 0.5f);
+        d.bidirectional = l->Bidirectional();
+        d.area = RecastArea(l->Area(), nav.Settings());
+        d.flags = d.area ? static_cast<unsigned short>(1u << (d.area - 1)) : 0;
+        d.userId = id++;
+        out.push_back(d);
+    }
+    return out;
+}
+
+void SwapIn(SurfaceState& s, std::vector<std::pair<int, int>> tiles, std::vector<TileMesh>& meshes) {
+    for (auto [tx, tz] : tiles) {
+        const dtMeshTile* existing[kMaxLayersPerTile * 4];
+        const int n = static_cast<const dtNavMesh&>(*s.mesh).getTilesAt(tx, tz, existing, kMaxLayersPerTile * 4);
+        std::vector<dtTileRef> refs;
+        for (int i = 0; i < n; ++i) refs.push_back(s.mesh->getTileRef(existing[i]));
+        for (dtTileRef ref : refs) s.mesh->removeTile(ref, nullptr, nullptr);
+    }
+    for (TileMesh& m : meshes) {
+        if (m.layer >= kMaxLayersPerTile) continue;
+        if (dtStatusSucceed(s.mesh->addTile(m.data.get(), m.size, DT_TILE_FREE_DATA, 0, nullptr))) m.data.release();
+    }
+    ++s.generation;
+}
+
+}  // namespace
+
+NavMeshSurface::NavMeshSurface() : state_(std::make_shared<SurfaceState>()) {}
+NavMeshSurface::~NavMeshSurface() = default;
+
+void NavMeshSurface::OnShow() {
+    if (NavigationSystem* nav = NavigationSystem::Of(GetWorld())) nav->Register(*this);
+}
+
+void NavMeshSurface::OnHide() {
+    if (NavigationSystem* nav = NavigationSystem::Of(GetWorld())) nav->Unregister(*this);
+}
+
+bool NavMeshSurface::IsBuilt() const { return state_->built; }
+uint64_t NavMeshSurface::Generation() const { return state_->generation; }
+int NavMeshSurface::LastUpdateTiles() const { return state_->lastUpdateTiles; }
+int NavMeshSurface::CompletedUpdates() const { return state_->updatesCompleted; }
+
+int NavMeshSurface::TileCount() const {
+    if (!state_->mesh) return 0;
+    int n = 0;
+    const dtNavMesh& m = *state_->mesh;
+    for (int i = 0; i < m.getMaxTiles(); ++i)
+        if (const dtMeshTile* t = m.getTile(i); t && t->header) ++n;
+    return n;
+}
+
+int NavMeshSurface::PolygonCount() const {
+    if (!state_->mesh) return 0;
+    int n = 0;
+    const dtNavMesh& m = *state_->mesh;
+    for (int i = 0; i < m.getMaxTiles(); ++i)
+        if (const dtMeshTile* t = m.getTile(i); t && t->header) n += t->header->polyCount;
+    return n;
+}
+
+void NavMeshSurface::BuildNavMesh() {
+    NavigationSystem* nav = NavigationSystem::Of(GetWorld());
+    if (!nav) {
+        log::Error("'" + Object().Path() + "': no navigation in this world; the surface is not built");
+        return;
+    }
+    const ProjectSettings& settings = nav->Settings();
+    if (agentTypeIndex_ < 0 || agentTypeIndex_ >= static_cast<int>(settings.agentTypes.size())) {
+        log::Error("'" + Object().Path() + "': agent type " + std::to_string(agentTypeIndex_) +
+                   " is not in the navigation settings; the surface is not built");
+        return;
+    }
+    SurfaceState& s = *state_;
+    const uint64_t epoch = s.epoch + 1;
+    s = SurfaceState{};
+    s.epoch = epoch;  // updates still in flight belong to the old mesh
+    s.agentType = agentTypeIndex_;
+    const NavAgentType& agent = settings.agentTypes[static_cast<size_t>(agentTypeIndex_)];
+    NavBuildConfig& cfg = s.config;
+    cfg.cs = std::max(0.05f, cellSize_);
+    cfg.ch = std::max(0.02f, cellHeight_);
+    cfg.tileSize = std::clamp(tileSize_, 8, 200);
+    cfg.agentHeight = agent.height;
+    cfg.agentRadius = agent.radius;
+    cfg.agentClimb = agent.climb;
+    cfg.slope = agent.slope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(agent.height / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(agent.climb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(agent.radius / cfg.cs));
+    cfg.border = cfg.walkableRadius + 3;
+
+    const std::vector<Collected> geometry = CollectGeometry(GetWorld(), collectLayers_);
+    NavGeometry soup;
+    Aabb bounds;
+    for (size_t i = 0; i < geometry.size(); ++i) {
+        AppendTo(soup, geometry[i]);
+        bounds = i == 0 ? geometry[i].bounds : bounds.Union(geometry[i].bounds);
+        s.colliders.push_back({Ref<Collider>(geometry[i].collider), geometry[i].collider->GetTransform().Version(),
+                               geometry[i].bounds});
+    }
+    if (geometry.empty()) {
+        log::Warning("navigation surface '" + Object().Path() + "' found no geometry on its layers; it is empty");
+        bounds = {Vec3(0, 0, 0), Vec3(cfg.TileWidth(), 1, cfg.TileWidth())};
+    }
+    cfg.origin = {std::floor(bounds.min.x / cfg.cs) * cfg.cs, 0, std::floor(bounds.min.z / cfg.cs) * cfg.cs};
+    cfg.minY = bounds.min.y - 1;
+    cfg.maxY = bounds.max.y + agent.height + 1;
+    cfg.tilesX = std::max(1, static_cast<int>(std::ceil((bounds.max.x - cfg.origin.x) / cfg.TileWidth())));
+    cfg.tilesZ = std::max(1, static_cast<int>(std::ceil((bounds.max.z - cfg.origin.z) / cfg.TileWidth())));
+
+    dtNavMeshParams params{};
+    params.orig[0] = cfg.origin.x;
+    params.orig[1] = cfg.minY;
+    params.orig[2] = cfg.origin.z;
+    params.tileWidth = cfg.TileWidth();
+    params.tileHeight = cfg.TileWidth();
+    int tileBits = 1;
+    while ((1 << tileBits) < cfg.tilesX * cfg.tilesZ * kMaxLayersPerTile) ++tileBits;
+    params.maxTiles = 1 << tileBits;
+    params.maxPolys = 1 << std::min(22 - tileBits, 16);
+    s.mesh.reset(dtAllocNavMesh());
+    s.query.reset(dtAllocNavMeshQuery());
+    if (!s.mesh || dtStatusFailed(s.mesh->init(&params)) || !s.query || dtStatusFailed(s.query->init(s.mesh.get(), 2048))) {
+        log::Error("'" + Object().Path() + "': the navigation mesh could not be set up");
+        s.mesh.reset();
+        return;
+    }
+    for (size_t a = 0; a < settings.navAreas.size(); ++a)
+        s.filter.setAreaCost(static_cast<int>(a) + 1, settings.navAreas[a].cost);
+
+    s.volumes = SnapshotVolumes(*nav, cfg, agentTypeIndex_);
+    s.links = SnapshotLinks(*nav, agentTypeIndex_);
+    std::vector<std::pair<int, int>> all;
+    std::vector<TileMesh> meshes;
+    for (int tz = 0; tz < cfg.tilesZ; ++tz)
+        for (int tx = 0; tx < cfg.tilesX; ++tx) {
+            if (geometry.empty()) continue;
+            auto layers = RasterizeTile(cfg, soup, tx, tz);
+            auto built = BuildTileMeshes(cfg, *layers, tx, tz, s.volumes, s.links);
+            for (auto& m : built) meshes.push_back(std::move(m));
+            s.layers[{tx, tz}] = std::move(layers);
+            all.emplace_back(tx, tz);
+        }
+    SwapIn(s, all, meshes);
+    s.built = true;
+    s.lastUpdateTiles = static_cast<int>(all.size());
+}
+
+AsyncOperation NavMeshSurface::UpdateNavMesh() {
+    AsyncOperation operation = AsyncOperation::Create();
+    World& world = GetWorld();
+    NavigationSystem* nav = NavigationSystem::Of(world);
+    SurfaceState& s = *state_;
+    const uint64_t due = world.GetTime().frame + 1;
+    const MainThreadQueue::Ticket ticket = world.Queue().Reserve(due);
+    if (!nav || !s.built || !s.mesh) {
+        world.Queue().Fulfil(ticket, [operation] { operation.Complete(); });
+        return operation;
+    }
+    const NavBuildConfig cfg = s.config;
+
+    // What changed since the last build or update, and which tiles it touches.
+    std::set<std::pair<int, int>> rasterize, remark;
+    const std::vector<Collected> geometry = CollectGeometry(world, collectLayers_);
+    std::vector<SurfaceState::ColliderRecord> records;
+    for (const Collected& c : geometry) {
+        const uint64_t version = c.collider->GetTransform().Version();
+        auto old = std::find_if(s.colliders.begin(), s.colliders.end(),
+                                [&](const SurfaceState::ColliderRecord& r) { return r.collider.Get() == c.collider; });
+        if (old == s.colliders.end() || old->version != version) {
+            const Aabb box = old == s.colliders.end() ? c.bounds : c.bounds.Union(old->bounds);
+            for (auto t : cfg.TilesTouching(box)) rasterize.insert(t);
+        }
+        records.push_back({Ref<Collider>(c.collider), version, c.bounds});
+    }
+    for (const auto& old : s.colliders)
+        if (std::none_of(geometry.begin(), geometry.end(), [&](const Collected& c) { return old.collider.Get() == c.collider; }))
+            for (auto t : cfg.TilesTouching(old.bounds)) rasterize.insert(t);
+
+    std::vector<NavVolume> volumes = SnapshotVolumes(*nav, cfg, s.agentType);
+    auto changed = [&](const NavVolume& v, const std::vector<NavVolume>& other) {
+        return std::find(other.begin(), other.end(), v) == other.end();
+    };
+    for (const NavVolume& v : volumes)
+        if (changed(v, s.volumes))
+            for (auto t : cfg.TilesTouching(v.bounds)) remark.insert(t);
+    for (const NavVolume& v : s.volumes)
+        if (changed(v, volumes))
+            for (auto t : cfg.TilesTouching(v.bounds)) remark.insert(t);
+
+    std::vector<NavLinkData> links = SnapshotLinks(*nav, s.agentType);
+    if (links != s.links) {
+        for (const auto* list : {&links, &s.links})
+            for (const NavLinkData& l : *list)
+                for (auto t : cfg.TilesTouching({l.start, l.start})) remark.insert(t);
+    }
+    for (auto t : s.rasterizing) rasterize.insert(t);  // an update in flight has not swapped them in yet
+
+    // The worker gets its own copy of everything it reads.
+    struct Work {
+        int tx, tz;
+        std::shared_ptr<const TileLayers> layers;  // null: rasterize from `geometry`
+        NavGeometry geometry;
+    };
+    auto jobs = std::make_shared<std::vector<Work>>();
+    for (auto t : rasterize) {
+        Work w{t.first, t.second, nullptr, {}};
+        const Aabb box = cfg.TileBounds(t.first, t.second, true);
+        for (const Collected& c : geometry)
+            if (c.bounds.Overlaps(box)) AppendTo(w.geometry, c);
+        jobs->push_back(std::move(w));
+    }
+    for (auto t : remark)
+        if (!rasterize.count(t)) {
+            auto it = s.layers.find(t);
+            jobs->push_back({t.first, t.second, it == s.layers.end() ? std::make_shared<TileLayers>() : it->second, {}});
+        }
+
+    s.colliders = std::move(records);
+    s.volumes = volumes;
+    s.links = links;
+    s.rasterizing.insert(rasterize.begin(), rasterize.end());
+    s.lastUpdateTiles = static_cast<int>(jobs->size());
+
+    std::weak_ptr<SurfaceState> target = state_;
+    MainThreadQueue& queue = world.Queue();
+    const uint64_t epoch = s.epoch;
+    auto finish = [operation, target, epoch, jobs, rasterize](std::shared_ptr<std::vector<TileMesh>> meshes,
+                                                       std::shared_ptr<std::vector<std::shared_ptr<const TileLayers>>> fresh) {
+        if (auto state = target.lock(); state && state->epoch == epoch) {
+            std::vector<std::pair<int, int>> tiles;
+            for (size_t i = 0; i < jobs->size(); ++i) {
+                const Work& w = (*jobs)[i];
+                tiles.emplace_back(w.tx, w.tz);
+                if (!w.layers) state->layers[{w.tx, w.tz}] = (*fresh)[i];
+            }
+            for (auto t : rasterize) state->rasterizing.erase(t);
+            if (!tiles.empty()) SwapIn(*state, tiles, *meshes);
+            ++state->updatesCompleted;
+        }
+        operation.Complete();
+    };
+    if (jobs->empty()) {
+        queue.Fulfil(ticket, [finish] { finish(std::make_shared<std::vector<TileMesh>>(), nullptr); });
+        return operation;
+    }
+    nav->RunOnWorker([cfg, jobs, volumes, links, &queue, ticket, finish] {
+        auto meshes = std::make_shared<std::vector<TileMesh>>();
+        auto fresh = std::make_shared<std::vector<std::shared_ptr<const TileLayers>>>(jobs->size());
+        for (size_t i = 0; i < jobs->size(); ++i) {
+            const Work& w = (*jobs)[i];
+            std::shared_ptr<const TileLayers> layers = w.layers ? w.layers : RasterizeTile(cfg, w.geometry, w.tx, w.tz);
+            (*fresh)[i] = layers;
+            for (auto& m : BuildTileMeshes(cfg, *layers, w.tx, w.tz, volumes, links)) meshes->push_back(std::move(m));
+        }
+        queue.Fulfil(ticket, [finish, meshes, fresh] { finish(meshes, fresh); });
+    });
+    return operation;
+}
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+// A navigation surface: the walkable polygons for one agent type, built from the
+// colliders on its layers, in square tiles. A blocking build makes all of it; an
+// asynchronous update rebuilds, on the navigation worker, only the tiles that
+// changed since (moved colliders, modifier volumes moved, shown or hidden) and
+// swaps them in at the start of the next frame, on every machine the same frame.
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/async_operation.h"
+#include "engine/core/component.h"
+#include "engine/core/project_settings.h"
+#include "engine/io/fields.h"
+
+namespace engine {
+
+struct SurfaceState;
+
+class NavMeshSurface : public Component {
+public:
+    NavMeshSurface();
+    ~NavMeshSurface() override;
+
+    int AgentTypeIndex() const { return agentTypeIndex_; }
+    void SetAgentTypeIndex(int index) { agentTypeIndex_ = index; }
+    LayerMask CollectLayers() const { return collectLayers_; }
+    void SetCollectLayers(LayerMask layers) { collectLayers_ = layers; }
+
+    // The whole surface from the scene's colliders, now.
+    void BuildNavMesh();
+    // The changed tiles, in the background; done at the start of the next frame.
+    AsyncOperation UpdateNavMesh();
+
+    bool IsBuilt() const;
+    // Grows every time tiles change, so that agents know to plan again.
+    uint64_t Generation() const;
+    int TileCount() const;
+    int PolygonCount() const;
+    // Tiles the last update rebuilt, and of those how many it rasterized anew.
+    int LastUpdateTiles() const;
+    int CompletedUpdates() const;  // since the last blocking build
+
+    SurfaceState* State() const { return state_.get(); }
+
+    static void DescribeFields(RecordFields<NavMeshSurface>& f) {
+        f.Add("agentTypeIndex", &NavMeshSurface::agentTypeIndex_);
+        f.Add("collectLayers", &NavMeshSurface::collectLayers_);
+        f.Add("cellSize", &NavMeshSurface::cellSize_);
+        f.Add("cellHeight", &NavMeshSurface::cellHeight_);
+        f.Add("tileSize", &NavMeshSurface::tileSize_);
+    }
+
+protected:
+    void OnShow() override;
+    void OnHide() override;
+
+private:
+    int agentTypeIndex_ = 0;
+    LayerMask collectLayers_ = LayerMask::All();
+    float cellSize_ = 0.2f;    // metres per cell, across
+    float cellHeight_ = 0.1f;  // metres per cell, up
+    int tileSize_ = 40;        // cells per tile side
+    std::shared_ptr<SurfaceState> state_;
+};
+
+}  // namespace engine

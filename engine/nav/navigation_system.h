@@ -1,0 +1,66 @@
+#pragma once
+// Navigation of a world: its surfaces, modifier volumes and links, the
+// navigation worker thread, and nearest-point queries. Installed once per world.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/core/project_settings.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+class NavMeshSurface;
+class NavModifierVolume;
+class NavLink;
+
+class NavigationSystem : public WorldSystem {
+public:
+    NavigationSystem(World& world, const ProjectSettings& settings);
+    ~NavigationSystem() override;  // finishes the work in hand first
+
+    static NavigationSystem* Of(World& world) { return world.GetSystem<NavigationSystem>(); }
+    World& GetWorld() const { return world_; }
+    const ProjectSettings& Settings() const { return settings_; }
+
+    // The built surface that serves an agent type, or nullptr.
+    NavMeshSurface* SurfaceFor(int agentType) const;
+    // The nearest point of a surface within maxDistance of `point`, on the areas
+    // whose bits are in areaMask (bit i: area i). agentType -1: any surface.
+    bool SamplePosition(Vec3 point, float maxDistance, uint32_t areaMask, Vec3* result, int agentType = -1) const;
+
+    // ---- for the navigation components ----
+    void Register(NavMeshSurface& s);
+    void Unregister(NavMeshSurface& s);
+    void Register(NavModifierVolume& v);
+    void Unregister(NavModifierVolume& v);
+    void Register(NavLink& l);
+    void Unregister(NavLink& l);
+    const std::vector<NavModifierVolume*>& Volumes() const { return volumes_; }
+    const std::vector<NavLink*>& Links() const { return links_; }
+    // Runs on the navigation worker, in order.
+    void RunOnWorker(std::function<void()> job);
+
+private:
+    void WorkerLoop();
+
+    World& world_;
+    ProjectSettings settings_;
+    std::vector<NavMeshSurface*> surfaces_;
+    std::vector<NavModifierVolume*> volumes_;
+    std::vector<NavLink*> links_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+NavigationSystem& InstallNavigation(World& world, const ProjectSettings& settings);
+
+}  // namespace engine

@@ -1,0 +1,124 @@
+#include "game/characters/field_of_view.h"
+
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+
+namespace {
+bool IsZero(engine::Vec3 v) { return glm::dot(v, v) < 1e-10f; }
+}  // namespace
+
+void FieldOfView::OnFirstFrame() {
+    viewMesh = std::make_shared<engine::Mesh>("View Mesh");
+    viewMeshFilter->SetMesh(viewMesh);
+    StartSequence(FindTargetsWithDelay(0.2f));
+}
+
+engine::Sequence FieldOfView::FindTargetsWithDelay(float delay) {
+    for (;;) {
+        co_await engine::WaitSeconds{delay};
+        FindVisibleTargets();
+    }
+}
+
+void FieldOfView::OnLateTick() { DrawFieldOfView(); }
+
+void FieldOfView::FindVisibleTargets() {
+    VisibleTargets.clear();
+    engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(GetWorld());
+    if (!physics) return;
+    const engine::Vec3 apex = GetTransform().Position();
+    physics->OverlapSphere(apex, viewRadius - _detaRadius, targetMask, candidates_);
+    for (engine::Collider* candidate : candidates_) {
+        engine::Transform& target = candidate->GetTransform();
+        const engine::Vec3 dirToTarget = engine::Normalized(target.Position() - apex);
+        if (engine::AngleBetween(GetTransform().Forward(), dirToTarget) < viewAngle * 0.5f) {
+            const float dstToTarget = engine::Distance(apex, target.Position());
+            if (!physics->RayCast(apex, dirToTarget, dstToTarget, obstacleMask, nullptr))
+                VisibleTargets.emplace_back(&target);
+        }
+    }
+}
+
+engine::Vec3 FieldOfView::DirFromAngle(float angleInDegrees, bool angleIsGlobal) {
+    if (!angleIsGlobal) angleInDegrees += GetTransform().Yaw();
+    return {std::sin(angleInDegrees * 0.017453292f), 0, std::cos(angleInDegrees * 0.017453292f)};
+}
+
+ViewCastInfo FieldOfView::ViewCast(float globalAngle) {
+    const engine::Vec3 dir = DirFromAngle(globalAngle, true);
+    const engine::Vec3 apex = GetTransform().Position();
+    engine::RayHit hit;
+    engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(GetWorld());
+    if (physics && physics->RayCast(apex, dir, viewRadius, obstacleMask, &hit))
+        return ViewCastInfo(true, hit.point, hit.distance, globalAngle);
+    return ViewCastInfo(false, apex + dir * viewRadius, viewRadius, globalAngle);
+}
+
+EdgeInfo FieldOfView::FindEdge(ViewCastInfo minViewCast, ViewCastInfo maxViewCast) {
+    float minAngle = minViewCast.angle;
+    float maxAngle = maxViewCast.angle;
+    engine::Vec3 minPoint{0, 0, 0};
+    engine::Vec3 maxPoint{0, 0, 0};
+    for (int i = 0; i < edgeResolveIterations; ++i) {
+        const float angle = (minAngle + maxAngle) / 2;
+        const ViewCastInfo newViewCast = ViewCast(angle);
+        const bool edgeDstThresholdExceeded = std::abs(minViewCast.dst - newViewCast.dst) > edgeDstThreshold;
+        if (newViewCast.hit == minViewCast.hit && !edgeDstThresholdExceeded) {
+            minAngle = angle;
+            minPoint = newViewCast.point;
+        } else {
+            maxAngle = angle;
+            maxPoint = newViewCast.point;
+        }
+    }
+    return EdgeInfo(minPoint, maxPoint);
+}
+
+void FieldOfView::DrawFieldOfView() {
+    if (!viewMesh) return;
+    // Halves round to the even neighbour.
+    const int stepCount = static_cast<int>(std::nearbyint(viewAngle * meshResolution));
+    if (stepCount <= 0) {
+        viewMesh->Clear();  // nothing to draw: a cone needs at least one step
+        return;
+    }
+    const float stepAngleSize = viewAngle / static_cast<float>(stepCount);
+    const float yaw = GetTransform().Yaw();
+    viewPoints_.clear();
+    ViewCastInfo oldViewCast(false, engine::Vec3(0, 0, 0), 0, 0);
+    for (int i = 0; i <= stepCount; ++i) {
+        const float angle = yaw - viewAngle / 2 + stepAngleSize * static_cast<float>(i);
+        const ViewCastInfo newViewCast = ViewCast(angle);
+        if (i > 0) {
+            const bool edgeDstThresholdExceeded = std::abs(oldViewCast.dst - newViewCast.dst) > edgeDstThreshold;
+            if (oldViewCast.hit != newViewCast.hit || (oldViewCast.hit && newViewCast.hit && edgeDstThresholdExceeded)) {
+                const EdgeInfo edge = FindEdge(oldViewCast, newViewCast);
+                if (!IsZero(edge.pointA)) viewPoints_.push_back(edge.pointA);
+                if (!IsZero(edge.pointB)) viewPoints_.push_back(edge.pointB);
+            }
+        }
+        viewPoints_.push_back(newViewCast.point);
+        oldViewCast = newViewCast;
+    }
+
+    const size_t vertexCount = viewPoints_.size() + 1;
+    std::vector<engine::Vec3> vertices(vertexCount);
+    std::vector<int> triangles((vertexCount - 2) * 3);
+    vertices[0] = engine::Vec3(0, 0, 0);
+    const engine::Transform& self = GetTransform();
+    for (size_t k = 0; k + 1 < vertexCount; ++k) {
+        vertices[k + 1] = self.InverseTransformPoint(viewPoints_[k]);
+        if (k + 2 < vertexCount) {
+            triangles[k * 3] = 0;
+            triangles[k * 3 + 1] = static_cast<int>(k + 1);
+            triangles[k * 3 + 2] = static_cast<int>(k + 2);
+        }
+    }
+    viewMesh->Clear();
+    viewMesh->SetVertices(std::move(vertices));
+    viewMesh->SetTriangles(std::move(triangles));
+    viewMesh->RecalculateNormals();
+}

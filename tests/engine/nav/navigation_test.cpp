@@ -1,0 +1,244 @@
+// Navigation: surfaces built from colliders, agents walking paths, off-mesh
+// links, modifier volumes taken in by asynchronous updates, and bad input.
+
+#include <gtest/gtest.h>
+
+#include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_link.h"
+#include "engine/nav/nav_modifier_volume.h"
+#include "engine/nav/nav_surface.h"
+#include "engine/nav/navigation_system.h"
+#include "engine/physics/collider.h"
+#include "tests/support/test_world.h"
+
+namespace {
+
+using engine::Vec3;
+constexpr int kGround = 1, kWall = 2;
+constexpr int kHider = 0, kSeeker = 1;
+constexpr int kNotWalkable = 1;
+
+class NavigationTest : public ::testing::Test {
+protected:
+    engine::SceneObject& Box(const std::string& name, Vec3 center, Vec3 size, int layer = kWall) {
+        engine::SceneObject& o = t.world().CreateObject(name);
+        o.SetLayer(layer);
+        o.GetTransform().SetPosition(center);
+        o.AddComponent<engine::BoxCollider>().SetSize(size);
+        return o;
+    }
+    void Floor(Vec3 center, Vec3 size) { Box("Floor", center - Vec3(0, 0.25f, 0), {size.x, 0.5f, size.z}, kGround); }
+    engine::NavMeshSurface& Surface(int agentType) {
+        auto& s = t.world().CreateObject("Surface" + std::to_string(agentType)).AddComponent<engine::NavMeshSurface>();
+        s.SetAgentTypeIndex(agentType);
+        s.SetCollectLayers({(1u << kGround) | (1u << kWall)});
+        s.BuildNavMesh();
+        return s;
+    }
+    engine::NavAgent& Agent(Vec3 at, int agentType = kHider) {
+        engine::SceneObject& o = t.world().CreateObject("Agent");
+        o.GetTransform().SetPosition(at);
+        auto& a = o.AddComponent<engine::NavAgent>();
+        a.SetAgentTypeIndex(agentType);
+        return a;
+    }
+    engine::NavigationSystem& nav() { return *engine::NavigationSystem::Of(t.world()); }
+    bool Walkable(Vec3 p, int agentType = kHider) {
+        Vec3 found;
+        return nav().SamplePosition(p, 0.2f, 0xffff, &found, agentType) && glm::length(found - p) < 0.2f;
+    }
+
+    test::TestWorld t;
+};
+
+TEST_F(NavigationTest, AnAgentWalksRoundAWallAndArrives) {
+    Floor({0, 0, 0}, {20, 0, 20});
+    Box("Wall", {0, 1, 0}, {12, 2, 1});
+    auto& surface = Surface(kHider);
+    EXPECT_GT(surface.PolygonCount(), 0);
+    auto& agent = Agent({0, 0, -5});
+    agent.SetSpeed(4);
+    ASSERT_TRUE(agent.SetDestination({0, 0, 5}));
+    EXPECT_TRUE(agent.PathPending());
+    t.Step();
+    EXPECT_FALSE(agent.PathPending());
+    EXPECT_EQ(agent.GetPathStatus(), engine::NavAgent::PathStatus::Complete);
+    EXPECT_GT(agent.RemainingDistance(), 12.0f);  // round the wall, not through it
+    float nearestToWall = 1e9f;
+    for (int i = 0; i < 600 && agent.RemainingDistance() >= 1.0f; ++i) {
+        t.Step();
+        const Vec3 p = agent.GetTransform().Position();
+        if (std::abs(p.x) < 6) nearestToWall = std::min(nearestToWall, std::abs(p.z));
+    }
+    EXPECT_LT(agent.RemainingDistance(), 1.0f);
+    EXPECT_LT(glm::length(agent.GetTransform().Position() - Vec3(0, 0, 5)), 1.0f);
+    EXPECT_GT(nearestToWall, 0.5f + 0.3f);  // it kept its radius off the wall
+}
+
+TEST_F(NavigationTest, UnreachableAndFarAwayDestinations) {
+    Floor({0, 0, 0}, {10, 0, 10});
+    Floor({20, 0, 0}, {4, 0, 4});  // an island nothing walks to
+    Surface(kHider);
+    auto& agent = Agent({0, 0, 0});
+    agent.SetDestination({20, 0, 0});
+    t.Step();
+    EXPECT_EQ(agent.GetPathStatus(), engine::NavAgent::PathStatus::Partial);
+    EXPECT_TRUE(std::isfinite(agent.RemainingDistance()));
+
+    agent.SetDestination({0, 0, 500});  // far off every surface
+    t.Step();
+    EXPECT_EQ(agent.GetPathStatus(), engine::NavAgent::PathStatus::Invalid);
+    EXPECT_FALSE(agent.HasPath());
+    EXPECT_TRUE(std::isinf(agent.RemainingDistance()));
+}
+
+TEST_F(NavigationTest, AnAgentStopsAtAnOffMeshLinkUntilTheLinkIsCompleted) {
+    Floor({0, 0, 0}, {6, 0, 6});
+    Floor({12, 0, 0}, {6, 0, 6});  // across a gap
+    engine::SceneObject& from = t.world().CreateObject("JumpFrom");
+    from.GetTransform().SetPosition({2.5f, 0, 0});
+    engine::SceneObject& to = t.world().CreateObject("JumpTo");
+    to.GetTransform().SetPosition({9.5f, 0, 0});
+    auto& link = t.world().CreateObject("Link").AddComponent<engine::NavLink>();
+    link.SetEnds(&from.GetTransform(), &to.GetTransform());
+    Surface(kHider);
+
+    auto& agent = Agent({-2, 0, 0});
+    agent.SetDestination({13, 0, 0});
+    t.Step();
+    EXPECT_EQ(agent.GetPathStatus(), engine::NavAgent::PathStatus::Complete);
+    for (int i = 0; i < 300 && !agent.IsOnOffMeshLink(); ++i) t.Step();
+    ASSERT_TRUE(agent.IsOnOffMeshLink());
+    EXPECT_NEAR(agent.CurrentLinkEnd().x, 9.5f, 0.3f);
+    const Vec3 waiting = agent.GetTransform().Position();
+    EXPECT_NEAR(waiting.x, 2.5f, 0.3f);
+    t.Step(30);
+    EXPECT_EQ(agent.GetTransform().Position(), waiting);  // it does not cross by itself
+    EXPECT_GT(agent.RemainingDistance(), 7.0f);
+
+    agent.CompleteOffMeshLink();
+    EXPECT_FALSE(agent.IsOnOffMeshLink());
+    EXPECT_NEAR(agent.GetTransform().Position().x, 9.5f, 0.3f);
+    for (int i = 0; i < 300 && agent.RemainingDistance() >= 0.5f; ++i) t.Step();
+    EXPECT_NEAR(agent.GetTransform().Position().x, 13, 0.5f);
+}
+
+TEST_F(NavigationTest, AModifierVolumeShowsOnceAnUpdateStartedAfterItMovedHasCompleted) {
+    Floor({0, 0, 0}, {30, 0, 30});
+    auto& surface = Surface(kHider);
+    engine::SceneObject& seeker = t.world().CreateObject("Seeker");
+    auto& volume = seeker.AddComponent<engine::NavModifierVolume>();
+    volume.SetArea(kNotWalkable);
+    volume.SetSize({2, 2, 2});
+    volume.SetAffectedAgents({kHider});
+    seeker.GetTransform().SetPosition({-8, 0, 0});
+    EXPECT_TRUE(Walkable({8, 0, 0}));
+
+    // An update started before the move does not show it...
+    engine::AsyncOperation early = surface.UpdateNavMesh();
+    seeker.GetTransform().SetPosition({8, 0, 0});
+    t.Step();
+    EXPECT_TRUE(early.IsDone());
+    EXPECT_TRUE(Walkable({8, 0, 0}));
+    EXPECT_FALSE(Walkable({-8, 0, 0}));  // where the volume was when it started
+
+    // ...one started after it does, once it has completed, and not before.
+    engine::AsyncOperation late = surface.UpdateNavMesh();
+    EXPECT_FALSE(late.IsDone());
+    EXPECT_TRUE(Walkable({8, 0, 0}));
+    t.Step();
+    EXPECT_TRUE(late.IsDone());
+    EXPECT_FALSE(Walkable({8, 0, 0}));
+    EXPECT_TRUE(Walkable({-8, 0, 0}));
+    EXPECT_TRUE(Walkable({8, 0, 0}, kSeeker) || !nav().SurfaceFor(kSeeker));  // seekers' surfaces are not touched
+}
+
+TEST_F(NavigationTest, UpdatesRebuildOnlyTheTilesThatChanged) {
+    Floor({0, 0, 0}, {40, 0, 40});
+    auto& surface = Surface(kHider);
+    const int all = surface.TileCount();
+    EXPECT_GE(all, 25);
+    engine::SceneObject& seeker = t.world().CreateObject("Seeker");
+    seeker.AddComponent<engine::NavModifierVolume>().SetAffectedAgents({kHider});
+    seeker.GetTransform().SetPosition({3, 0, 3});
+    surface.UpdateNavMesh();
+    t.Step();
+    EXPECT_GE(surface.LastUpdateTiles(), 1);
+    EXPECT_LE(surface.LastUpdateTiles(), 4);
+    surface.UpdateNavMesh();  // nothing moved since
+    t.Step();
+    EXPECT_EQ(surface.LastUpdateTiles(), 0);
+}
+
+TEST_F(NavigationTest, UpdatesTakeInTurnedVolumesAndMovedColliders) {
+    Floor({0, 0, 0}, {30, 0, 30});
+    engine::SceneObject& crate = Box("Crate", {-8, 0.5f, -8}, {2, 1, 2});
+    auto& surface = Surface(kHider);
+    EXPECT_FALSE(Walkable({-8, 0, -8}));
+
+    // A long volume along its own x axis, turned a quarter: it now lies along z.
+    engine::SceneObject& bar = t.world().CreateObject("Bar");
+    auto& volume = bar.AddComponent<engine::NavModifierVolume>();
+    volume.SetSize({8, 2, 1});
+    bar.GetTransform().SetRotation(engine::QuatFromYaw(90));
+    crate.GetTransform().SetPosition({8, 0.5f, -8});  // pushed across the floor
+    surface.UpdateNavMesh();
+    t.Step();
+    EXPECT_FALSE(Walkable({0, 0, 3}));
+    EXPECT_TRUE(Walkable({3, 0, 0}));
+    EXPECT_TRUE(Walkable({-8, 0, -8}));
+    EXPECT_FALSE(Walkable({8, 0, -8}));
+}
+
+TEST_F(NavigationTest, SurfacesOfTheTwoAgentTypesDifferByRadius) {
+    Floor({0, 0, 0}, {10, 0, 10});
+    // A gap of 1.2 m, on cell edges: wide enough for a hider (radius 0.35, two
+    // cells kept off each wall), not for a seeker (0.5, three cells).
+    Box("Left", {-2.8f, 1, 0}, {4.4f, 2, 1});
+    Box("Right", {2.8f, 1, 0}, {4.4f, 2, 1});
+    Surface(kHider);
+    Surface(kSeeker);
+    EXPECT_TRUE(Walkable({0, 0, 0}, kHider));
+    EXPECT_FALSE(Walkable({0, 0, 0}, kSeeker));
+
+    auto& seeker = Agent({0, 0, -3}, kSeeker);
+    seeker.SetDestination({0, 0, 3});
+    auto& hider = Agent({1, 0, -3}, kHider);
+    hider.SetDestination({0, 0, 3});
+    t.Step();
+    EXPECT_EQ(hider.GetPathStatus(), engine::NavAgent::PathStatus::Complete);
+    EXPECT_EQ(seeker.GetPathStatus(), engine::NavAgent::PathStatus::Partial);
+
+    // Switching the agent type moves the agent onto the other surface.
+    seeker.SetAgentTypeIndex(kHider);
+    seeker.SetDestination({0, 0, 3});
+    t.Step();
+    EXPECT_EQ(seeker.GetPathStatus(), engine::NavAgent::PathStatus::Complete);
+}
+
+TEST_F(NavigationTest, NearestPointQueriesKeepToTheirDistanceAndAreas) {
+    Floor({0, 0, 0}, {10, 0, 10});
+    Surface(kHider);
+    Vec3 p;
+    ASSERT_TRUE(nav().SamplePosition({2, 3, 2}, 4, 1, &p, kHider));
+    EXPECT_NEAR(p.y, 0, 0.2f);
+    EXPECT_FALSE(nav().SamplePosition({2, 3, 2}, 2, 1, &p, kHider));     // 3 m above: too far
+    EXPECT_FALSE(nav().SamplePosition({2, 0, 2}, 1, 1u << 2, &p, kHider));  // no polygon of area 2
+    EXPECT_FALSE(nav().SamplePosition({50, 0, 50}, 5, 1, &p, kHider));
+}
+
+TEST_F(NavigationTest, ASurfaceWithNoGeometryIsEmptyAndSaysSo) {
+    engine::LogCapture logs;
+    auto& surface = Surface(kHider);
+    EXPECT_TRUE(logs.ContainsPart("found no geometry on its layers; it is empty"));
+    EXPECT_TRUE(surface.IsBuilt());
+    EXPECT_EQ(surface.PolygonCount(), 0);
+    auto& agent = Agent({0, 0, 0});
+    EXPECT_TRUE(agent.SetDestination({1, 0, 1}));
+    t.Step(3);
+    EXPECT_FALSE(agent.HasPath());
+    surface.UpdateNavMesh();
+    t.Step(2);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// The follow camera keeps its start offset from the target.
+
+#include <gtest/gtest.h>
+
+#include "game/characters/camera_manager.h"
+#include "tests/support/test_world.h"
+
+namespace {
+
+using engine::Vec3;
+
+void ExpectNear(Vec3 a, Vec3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+std::string Scene(bool follow, bool smooth, float rate) {
+    return std::string(R"({"format": "hideseek-scene", "name": "T", "objects": [
+        {"id": "player", "name": "Player", "position": [1, 0, 1]},
+        {"id": "other", "name": "Other", "position": [10, 0, 0]},
+        {"id": "rig", "name": "Rig", "position": [1, 8, -5], "components": [
+            {"type": "Camera"},
+            {"type": "CameraManager", "_mainCamera": {"ref": "rig"}, "_targetTranform": {"ref": "player"},
+             "_isFollowTarget": )") + (follow ? "true" : "false") + R"(, "_isSmoothes": )" + (smooth ? "true" : "false") +
+           R"(, "_smooth": )" + std::to_string(rate) + "}]}]}";
+}
+
+TEST(CameraManagerTest, WithoutFollowingTheCameraNeverMoves) {
+    test::TestWorld t;
+    t.LoadText(Scene(false, false, 0));
+    t.Step();
+    t.Find("Player").GetTransform().SetPosition({5, 0, 5});
+    t.Step(10);
+    ExpectNear(t.Find("Rig").GetTransform().Position(), {1, 8, -5});
+}
+
+TEST(CameraManagerTest, RigidFollowKeepsTheStartOffsetEveryFrame) {
+    test::TestWorld t;
+    t.LoadText(Scene(true, false, 0));
+    t.Step();
+    ASSERT_TRUE(CameraManager::Instance());
+    EXPECT_EQ(CameraManager::Instance()->MainCamera().Get(), t.Find("Rig").GetComponent<engine::Camera>());
+    for (int i = 1; i <= 5; ++i) {
+        t.Find("Player").GetTransform().SetPosition({1.0f + i, 0, 1.0f - i});
+        t.Step();
+        ExpectNear(t.Find("Rig").GetTransform().Position(), Vec3(1.0f + i, 8, -5.0f - i));
+    }
+}
+
+TEST(CameraManagerTest, SmoothFollowCoversAShareOfTheWayEachFrame) {
+    struct Case {
+        float rate;
+        float shareAfterOneFrame;
+    };
+    for (Case c : {Case{0, 0}, Case{30, 0.5f}, Case{120, 1}}) {  // 30 per second at 60 frames: half a step
+        test::TestWorld t;
+        t.LoadText(Scene(true, true, c.rate));
+        t.Step();
+        t.Find("Player").GetTransform().SetPosition({3, 0, 1});
+        t.Step();
+        EXPECT_NEAR(t.Find("Rig").GetTransform().Position().x, 1 + 2 * c.shareAfterOneFrame, 1e-3f) << c.rate;
+    }
+}
+
+TEST(CameraManagerTest, ANewTargetDoesNotMakeTheCameraJump) {
+    test::TestWorld t;
+    t.LoadText(Scene(true, false, 0));
+    t.Step();
+    CameraManager::Instance()->TargetTranform(&t.Find("Other").GetTransform());
+    t.Step();
+    ExpectNear(t.Find("Rig").GetTransform().Position(), {1, 8, -5});
+    t.Find("Other").GetTransform().SetPosition({11, 0, 0});
+    t.Step();
+    ExpectNear(t.Find("Rig").GetTransform().Position(), {2, 8, -5});
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The vision cone: what it sees, and the fan it draws.
+
+#include <gtest/gtest.h>
+
+#include "engine/physics/collider.h"
+#include "game/characters/field_of_view.h"
+#include "tests/support/test_world.h"
+
+namespace {
+
+using engine::Vec3;
+
+class FieldOfViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        t.LoadFixture("vision.json");
+        cone = t.Find("Seeker/Cone").GetComponent<FieldOfView>();
+        target = &t.Find("Target");
+        t.Step();  // first frame: the mesh is made, the search sequence starts
+    }
+    void Wall(Vec3 center, Vec3 size) {
+        engine::SceneObject& w = t.world().CreateObject("Wall");
+        w.SetLayer(2);
+        w.GetTransform().SetPosition(center);
+        w.AddComponent<engine::BoxCollider>().SetSize(size);
+    }
+    bool Sees() {
+        cone->FindVisibleTargets();
+        return !cone->VisibleTargets.empty() && cone->VisibleTargets[0].Get() == &target->GetTransform();
+    }
+    int ArcPoints() {
+        int n = 0;
+        for (const Vec3& v : cone->ViewMesh()->Vertices())
+            if (std::abs(glm::length(Vec3(v.x, 0, v.z)) - 10) < 1e-3f) ++n;
+        return n;
+    }
+
+    test::TestWorld t;
+    FieldOfView* cone = nullptr;
+    engine::SceneObject* target = nullptr;
+};
+
+TEST_F(FieldOfViewTest, TheSearchRunsEveryFifthOfASecondAfterTheFirstFrame) {
+    EXPECT_TRUE(cone->VisibleTargets.empty());
+    t.StepSeconds(0.2);
+    ASSERT_EQ(cone->VisibleTargets.size(), 1u);
+    // An obstacle in between takes the target off the list at the next search.
+    Wall({0, 0.5f, 2.5f}, {3, 2, 0.2f});
+    t.Step();
+    EXPECT_EQ(cone->VisibleTargets.size(), 1u);
+    t.StepSeconds(0.2);
+    EXPECT_TRUE(cone->VisibleTargets.empty());
+}
+
+TEST_F(FieldOfViewTest, ATargetExactlyAtHalfTheOpeningIsNotSeen) {
+    target->GetTransform().SetPosition({4, 0, 4});
+    const Vec3 apex = cone->GetTransform().Position();
+    const float angle = engine::AngleBetween(cone->GetTransform().Forward(),
+                                             engine::Normalized(target->GetTransform().Position() - apex));
+    cone->viewAngle = 2 * angle;
+    EXPECT_FALSE(Sees());
+    cone->viewAngle = 2 * angle + 0.01f;
+    EXPECT_TRUE(Sees());
+}
+
+TEST_F(FieldOfViewTest, TheSearchReachesShortOfTheDrawnRadius) {
+    struct Case {
+        float distance;
+        bool seen;
+    };
+    // viewRadius 10 and margin 2: targets are sought within 8 m (the capsule's own
+    // radius lets it reach in from a little farther).
+    for (Case c : {Case{7, true}, Case{8.6f, false}, Case{9.5f, false}}) {
+        target->GetTransform().SetPosition({0, 0, c.distance});
+        t.Step(2);
+        EXPECT_EQ(Sees(), c.seen) << c.distance;
+    }
+    t.Step();
+    EXPECT_EQ(ArcPoints(), 91);  // but the drawn cone reaches 10 m
+}
+
+TEST_F(FieldOfViewTest, WithNothingInRangeTheFanHasEveryRayOnTheArc) {
+    target->Destroy();
+    t.Step();
+    const auto& mesh = *cone->ViewMesh();
+    EXPECT_EQ(mesh.Name(), "View Mesh");
+    EXPECT_EQ(mesh.Vertices().size(), 92u);  // apex + 91 rays
+    EXPECT_EQ(mesh.Triangles().size(), 90u * 3);
+    EXPECT_EQ(ArcPoints(), 91);
+    EXPECT_EQ(mesh.Vertices()[0], Vec3(0, 0, 0));
+    EXPECT_EQ(mesh.Triangles()[3], 0);
+    EXPECT_EQ(mesh.Triangles()[4], 2);
+    EXPECT_EQ(mesh.Triangles()[5], 3);
+    EXPECT_EQ(mesh.Normals().size(), 92u);
+}
+
+TEST_F(FieldOfViewTest, EdgesAreRefinedByBisection) {
+    target->Destroy();
+    // A wall across the right of the cone whose left end is seen between the rays at 4 and 5 degrees.
+    Wall({3.15f, 0.5f, 4}, {5.7f, 2, 0.2f});
+    struct Case {
+        int iterations;
+        size_t extraPoints;
+    };
+    for (Case c : {Case{0, 0}, Case{4, 2}}) {
+        cone->edgeResolveIterations = c.iterations;
+        t.Step();
+        EXPECT_EQ(cone->ViewMesh()->Vertices().size(), 92u + c.extraPoints) << c.iterations;
+    }
+    // Bisection leaves one point on each side of the edge, a sixteenth of a step apart.
+    std::vector<Vec3> between;
+    for (const Vec3& v : cone->ViewMesh()->Vertices()) {
+        const float angle = std::atan2(v.x, v.z) * engine::kRadToDeg;
+        if (v != Vec3(0, 0, 0) && angle > 4.001f && angle < 4.999f) between.push_back(v);
+    }
+    ASSERT_EQ(between.size(), 2u);
+    EXPECT_NEAR(glm::length(between[0]), 10, 1e-3f);  // the ray that still misses
+    EXPECT_LT(glm::length(between[1]), 5);            // the ray that already hits
+    const float apart = (std::atan2(between[1].x, between[1].z) - std::atan2(between[0].x, between[0].z)) * engine::kRadToDeg;
+    EXPECT_NEAR(apart, 1.0f / 16, 1e-3f);
+}
+
+TEST_F(FieldOfViewTest, AConeTooNarrowToDrawIsLeftEmpty) {
+    cone->meshResolution = 0;
+    t.Step();
+    EXPECT_TRUE(cone->ViewMesh()->Vertices().empty());
+}
+
+}  // namespace
