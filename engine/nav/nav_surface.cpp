@@ -1,7 +1,9 @@
 #include "engine/nav/nav_surface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -221,16 +223,29 @@ void NavMeshSurface::BuildNavMesh() {
     s.volumes = SnapshotVolumes(*nav, cfg, agentTypeIndex_);
     s.links = SnapshotLinks(*nav, agentTypeIndex_);
     std::vector<std::pair<int, int>> all;
-    std::vector<TileMesh> meshes;
-    for (int tz = 0; tz < cfg.tilesZ; ++tz)
-        for (int tx = 0; tx < cfg.tilesX; ++tx) {
-            if (geometry.empty()) continue;
-            auto layers = RasterizeTile(cfg, soup, tx, tz);
-            auto built = BuildTileMeshes(cfg, *layers, tx, tz, s.volumes, s.links);
-            for (auto& m : built) meshes.push_back(std::move(m));
-            s.layers[{tx, tz}] = std::move(layers);
-            all.emplace_back(tx, tz);
+    if (!geometry.empty())
+        for (int tz = 0; tz < cfg.tilesZ; ++tz)
+            for (int tx = 0; tx < cfg.tilesX; ++tx) all.emplace_back(tx, tz);
+    // Tiles are independent: build them on every core, then put them in in tile order.
+    std::vector<std::shared_ptr<const TileLayers>> tileLayers(all.size());
+    std::vector<std::vector<TileMesh>> tileMeshes(all.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < all.size(); i = next++) {
+            tileLayers[i] = RasterizeTile(cfg, soup, all[i].first, all[i].second);
+            tileMeshes[i] = BuildTileMeshes(cfg, *tileLayers[i], all[i].first, all[i].second, s.volumes, s.links);
         }
+    };
+    const size_t helpers = std::min<size_t>(all.size() / 4, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+    work();
+    for (auto& t : threads) t.join();
+    std::vector<TileMesh> meshes;
+    for (size_t i = 0; i < all.size(); ++i) {
+        s.layers[all[i]] = std::move(tileLayers[i]);
+        for (auto& m : tileMeshes[i]) meshes.push_back(std::move(m));
+    }
     SwapIn(s, all, meshes);
     s.built = true;
     s.lastUpdateTiles = static_cast<int>(all.size());

@@ -15,16 +15,92 @@ bool IsTriggerObject(const btCollisionObject* o) {
     return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
 }
 
-struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
+// The closest hit along a ray. Bullet's broadphase picks the candidates; boxes,
+// most of what blocks sight, get an exact slab test, which is many times faster
+// than Bullet's iterative convex ray test; other shapes go through Bullet's own.
+struct ClosestRay : btBroadphaseRayCallback {
     ClosestRay(const btVector3& from, const btVector3& to, LayerMask mask, bool triggers)
-        : ClosestRayResultCallback(from, to), includeTriggers(triggers) {
-        m_collisionFilterMask = static_cast<int>(mask.bits);
+        : from(from), to(to), mask(mask), includeTriggers(triggers) {
+        btVector3 dir = to - from;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
     }
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!(proxy->m_collisionFilterGroup & m_collisionFilterMask)) return false;
-        return includeTriggers || !IsTriggerObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (fraction <= 0) return false;
+        if (!(proxy->m_collisionFilterGroup & static_cast<int>(mask.bits))) return true;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!includeTriggers && IsTriggerObject(object)) return true;
+        const btCollisionShape* shape = object->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+            Box(object, static_cast<const btBoxShape*>(shape));
+        else
+            Other(object, shape);
+        return true;
     }
+
+    void Box(const btCollisionObject* object, const btBoxShape* box) {
+        const btTransform& t = object->getWorldTransform();
+        const btMatrix3x3& basis = t.getBasis();
+        // The ray in the box's own frame.
+        const btVector3 o = (from - t.getOrigin()) * basis;
+        const btVector3 d = (to - from) * basis;
+        const btVector3 half = box->getHalfExtentsWithMargin();
+        float enter = 0, leave = 1;
+        int axis = -1;
+        float sign = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(d[i]) < 1e-12f) {
+                if (o[i] < -half[i] || o[i] > half[i]) return;
+                continue;
+            }
+            float t0 = (-half[i] - o[i]) / d[i], t1 = (half[i] - o[i]) / d[i];
+            float s = -1;
+            if (t0 > t1) {
+                std::swap(t0, t1);
+                s = 1;
+            }
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+                sign = s;
+            }
+            leave = std::min(leave, t1);
+            if (enter > leave) return;
+        }
+        if (axis < 0 || enter >= fraction) return;  // starts inside: not a hit, as for every shape
+        btVector3 localNormal(0, 0, 0);
+        localNormal[axis] = sign;
+        fraction = enter;
+        hitObject = object;
+        hitNormal = basis * localNormal;
+    }
+
+    void Other(const btCollisionObject* object, const btCollisionShape* shape) {
+        btCollisionWorld::ClosestRayResultCallback single(from, to);
+        single.m_closestHitFraction = fraction;
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                        btTransform(btQuaternion::getIdentity(), to),
+                                        const_cast<btCollisionObject*>(object),  // Bullet reads it only
+                                        shape,
+                                        object->getWorldTransform(), single);
+        if (single.hasHit() && single.m_closestHitFraction < fraction) {
+            fraction = single.m_closestHitFraction;
+            hitObject = object;
+            hitNormal = single.m_hitNormalWorld;
+        }
+    }
+
+    btVector3 from, to;
+    LayerMask mask;
     bool includeTriggers;
+    float fraction = 1;
+    const btCollisionObject* hitObject = nullptr;
+    btVector3 hitNormal{0, 1, 0};
 };
 
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
@@ -244,14 +320,14 @@ bool PhysicsWorld::RayCast(Vec3 origin, Vec3 direction, float maxDistance, Layer
     if (!(length > 1e-12f) || !(maxDistance > 0)) return false;
     const Vec3 dir = direction / length;
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
-    ClosestRay callback(from, to, mask, includeTriggers);
-    impl_->dynamics.rayTest(from, to, callback);
-    if (!callback.hasHit()) return false;
+    ClosestRay ray(from, to, mask, includeTriggers);
+    impl_->broadphase.rayTest(from, to, ray);
+    if (!ray.hitObject) return false;
     if (hit) {
-        Impl::Entry* e = impl_->EntryOf(callback.m_collisionObject);
-        hit->point = FromBt(callback.m_hitPointWorld);
-        hit->normal = glm::normalize(FromBt(callback.m_hitNormalWorld));
-        hit->distance = callback.m_closestHitFraction * maxDistance;
+        Impl::Entry* e = impl_->EntryOf(ray.hitObject);
+        hit->distance = ray.fraction * maxDistance;
+        hit->point = origin + dir * hit->distance;
+        hit->normal = glm::normalize(FromBt(ray.hitNormal));
         hit->collider = e ? e->collider : nullptr;
         hit->object = e ? &e->collider->Object() : nullptr;
     }
