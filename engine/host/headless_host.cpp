@@ -4,11 +4,10 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/host/systems.h"
 #include "engine/host/trace.h"
 #include "engine/io/component_registry.h"
 #include "engine/io/scene_loader.h"
-#include "engine/physics/physics_world.h"
-#include "engine/nav/navigation_system.h"
 #include "engine/prefs/preference_store.h"
 
 namespace engine {
@@ -41,8 +40,7 @@ int RunHeadless(const HeadlessOptions& options, std::FILE* out) {
     InstallPreferences(prefs.get());
 
     World world;
-    InstallPhysics(world, settings);
-    InstallNavigation(world, settings);
+    InstallSystems(world, settings);
     const uint64_t seed = options.seed.value_or(SeedFromClock());
     world.GetRandom().Seed(seed);
     world.SetSceneSource(&loader);

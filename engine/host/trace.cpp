@@ -6,18 +6,11 @@
 
 namespace engine {
 
-namespace {
-Trace* gActive = nullptr;
-}
-
-Trace* ActiveTrace() { return gActive; }
-void SetActiveTrace(Trace* trace) { gActive = trace; }
-
 Trace::Trace(std::FILE* out) : out_(out) {}
 
 Trace::~Trace() {
     Detach();
-    if (gActive == this) gActive = nullptr;
+    if (ActiveTrace() == this) SetActiveTrace(nullptr);
 }
 
 void Trace::Attach(World& world) {

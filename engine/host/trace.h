@@ -1,10 +1,8 @@
 #pragma once
-// The trace: one JSON object a line for everything a run does that a test or a
-// designer may want to follow. It holds game time and frame numbers, never
-// wall-clock times, addresses or thread ids, so that a seed gives the same trace.
-//
-// Game code adds its own events:
-//     engine::TraceEvent("catch", [&](engine::JsonWriter& w) { w.Member("who", name); });
+// The trace of a run: one JSON object a line for everything a run does that a
+// test or a designer may want to follow. It holds game time and frame numbers,
+// never wall-clock times, addresses or thread ids, so that a seed gives the same
+// trace. Code adds events through engine/core/trace_sink.h.
 
 #include <cstdio>
 #include <functional>
@@ -14,13 +12,13 @@
 #include <vector>
 
 #include "engine/core/json_writer.h"
+#include "engine/core/trace_sink.h"
 #include "engine/core/world.h"
 
 namespace engine {
 
-class Trace : public WorldObserver {
+class Trace : public WorldObserver, public TraceSink {
 public:
-    using Fields = std::function<void(JsonWriter&)>;
 
     // Lines go to `out` (not owned), or to `lines` when out is null (tests).
     explicit Trace(std::FILE* out);
@@ -32,7 +30,7 @@ public:
     void Attach(World& world);
     void Detach();
 
-    void Event(std::string_view type, const Fields& fields = nullptr);
+    void Event(std::string_view type, const Fields& fields = nullptr) override;
     const std::vector<std::string>& Lines() const { return lines_; }
 
     void OnObjectCreated(const SceneObject& object) override;
@@ -46,13 +44,5 @@ private:
     std::mutex mutex_;
     std::vector<std::string> lines_;
 };
-
-// The trace of this run, if there is one.
-Trace* ActiveTrace();
-void SetActiveTrace(Trace* trace);
-inline bool TraceOn() { return ActiveTrace() != nullptr; }
-inline void TraceEvent(std::string_view type, const Trace::Fields& fields = nullptr) {
-    if (Trace* t = ActiveTrace()) t->Event(type, fields);
-}
 
 }  // namespace engine

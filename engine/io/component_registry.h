@@ -15,11 +15,42 @@
 
 namespace engine {
 
+// A method a scene file may bind a button or slider to: no argument, or one float.
+struct MethodInfo {
+    std::string name;
+    std::function<void(Component&)> call;          // set for methods without argument
+    std::function<void(Component&, float)> callFloat;  // set for methods taking a float
+};
+
+template <class T>
+class MethodTable {
+public:
+    explicit MethodTable(std::map<std::string, MethodInfo, std::less<>>& methods) : methods_(methods) {}
+    void Add(const std::string& name, void (T::*method)()) {
+        methods_[name] = {name, [method](Component& c) { (static_cast<T&>(c).*method)(); }, nullptr};
+    }
+    void Add(const std::string& name, void (T::*method)(float)) {
+        methods_[name] = {name, nullptr, [method](Component& c, float v) { (static_cast<T&>(c).*method)(v); }};
+    }
+
+private:
+    std::map<std::string, MethodInfo, std::less<>>& methods_;
+};
+
+template <class T>
+concept DescribesMethods = requires(MethodTable<T>& m) { T::DescribeMethods(m); };
+
 struct ComponentType {
     std::string name;
     std::type_index type;
     std::function<std::unique_ptr<Component>()> create;
     const FieldList* fields;
+    std::function<Component*(SceneObject&)> find;  // the component of this type on an object
+    std::map<std::string, MethodInfo, std::less<>> methods;
+    const MethodInfo* FindMethod(std::string_view method) const {
+        auto it = methods.find(method);
+        return it == methods.end() ? nullptr : &it->second;
+    }
 };
 
 class ComponentRegistry {
@@ -29,7 +60,13 @@ public:
     template <class T>
     void Add(const std::string& name) {
         static_assert(std::is_base_of_v<Component, T>);
-        AddType(ComponentType{name, std::type_index(typeid(T)), [] { return std::make_unique<T>(); }, &FieldsOf<T>()});
+        ComponentType type{name, std::type_index(typeid(T)), [] { return std::make_unique<T>(); }, &FieldsOf<T>(),
+                           [](SceneObject& o) -> Component* { return o.GetComponent<T>(); }, {}};
+        if constexpr (DescribesMethods<T>) {
+            MethodTable<T> table(type.methods);
+            T::DescribeMethods(table);
+        }
+        AddType(std::move(type));
     }
     void AddType(ComponentType type);
 

@@ -11,12 +11,21 @@
 #include "engine/physics/physics_body.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_holder.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/text_label.h"
+#include "engine/ui/ui_graphic.h"
+#include "engine/ui/ui_rect.h"
 
 namespace engine {
 
 void RegisterEngineComponents(ComponentRegistry& registry) {
     registry.Add<TextLabel>("TextLabel");
+    registry.Add<Canvas>("Canvas");
+    registry.Add<UIRect>("UIRect");
+    registry.Add<UIImage>("UIImage");
+    registry.Add<UIButton>("UIButton");
+    registry.Add<UISlider>("UISlider");
     registry.Add<BoxCollider>("BoxCollider");
     registry.Add<SphereCollider>("SphereCollider");
     registry.Add<CapsuleCollider>("CapsuleCollider");

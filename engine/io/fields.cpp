@@ -41,6 +41,11 @@ bool FieldContext::LoadTemplate(const std::string& path, std::shared_ptr<const T
     return Fail("template '" + path + "': templates are read only when loading content");
 }
 
+const ComponentType* FieldContext::FindComponentType(const std::string& name) {
+    Fail("component type '" + name + "': component types are known only when loading content");
+    return nullptr;
+}
+
 const FieldInfo* FieldList::Find(std::string_view name) const {
     for (const auto& f : fields_)
         if (f.name == name) return &f;

@@ -35,6 +35,7 @@
 namespace engine {
 
 struct TemplateData;
+struct ComponentType;
 template <class T>
 class RecordFields;
 
@@ -67,6 +68,8 @@ public:
     virtual bool ReadContentJson(const std::string& path, JsonDocument& document);
     virtual void StoreAsset(const std::string& path, std::type_index type, std::shared_ptr<void> asset);
     virtual bool LoadTemplate(const std::string& path, std::shared_ptr<const TemplateData>& out);
+    // Component types by their registered names (for bindings to their methods).
+    virtual const ComponentType* FindComponentType(const std::string& name);
 
 private:
     std::vector<std::string> path_;

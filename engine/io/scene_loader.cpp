@@ -75,6 +75,11 @@ public:
         loader_.StoreAsset(path, type, std::move(asset));
     }
     bool LoadTemplate(const std::string& path, std::shared_ptr<const TemplateData>& out) override;
+    const ComponentType* FindComponentType(const std::string& name) override {
+        const ComponentType* type = loader_.Registry().Find(name);
+        if (!type) Fail("unknown component type '" + name + "'");
+        return type;
+    }
 
 private:
     std::unique_ptr<SceneObject> BuildInstance(const JsonNode& node, Scope& scope, const std::string& parentPath);

@@ -360,12 +360,14 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, La
 void PhysicsWorld::OnPhysicsStep(float step) {
     Impl& im = *impl_;
     // Static and kinematic shapes follow their objects; dynamic ones lead them.
-    for (auto& [collider, entry] : im.byCollider)
-        if (entry->kind != Impl::Kind::Dynamic && entry->version != collider->GetTransform().Version()) im.Sync(*entry);
+    // In registration order, so that runs do not depend on where things sit in memory.
+    for (auto& [id, entry] : im.byId)
+        if (entry->kind != Impl::Kind::Dynamic && entry->version != entry->collider->GetTransform().Version())
+            im.Sync(*entry);
 
     im.dynamics.stepSimulation(step, 0);
 
-    for (auto& [collider, entry] : im.byCollider) {
+    for (auto& [id, entry] : im.byId) {
         if (entry->kind != Impl::Kind::Dynamic || !entry->rigid->isActive()) continue;
         const btTransform& bt = entry->rigid->getWorldTransform();
         const Quat rotation = FromBt(bt.getRotation());

@@ -1,29 +1,29 @@
 #pragma once
-// A line of text on a screen: its words and colour.
+// A line of text on a screen.
 
 #include <string>
 
-#include "engine/core/component.h"
-#include "engine/core/math.h"
-#include "engine/io/fields.h"
+#include "engine/ui/ui_graphic.h"
 
 namespace engine {
 
-class TextLabel : public Component {
+class TextLabel : public UIGraphic {
 public:
+    TextLabel() { raycastTarget_ = false; }  // text rarely takes presses; buttons behind it should
+
     const std::string& Text() const { return text_; }
     void SetText(std::string text) { text_ = std::move(text); }
-    Color GetColor() const { return color_; }
-    void SetColor(Color color) { color_ = color; }
+    float FontSize() const { return fontSize_; }
 
     static void DescribeFields(RecordFields<TextLabel>& f) {
+        f.Inherit<UIGraphic>();
         f.Add("text", &TextLabel::text_);
-        f.Add("color", &TextLabel::color_);
+        f.Add("fontSize", &TextLabel::fontSize_);
     }
 
 private:
     std::string text_;
-    Color color_;
+    float fontSize_ = 40;  // canvas units
 };
 
 }  // namespace engine

@@ -1,8 +1,7 @@
 #include "tests/support/test_world.h"
 
+#include "engine/host/systems.h"
 #include "engine/io/engine_components.h"
-#include "engine/physics/physics_world.h"
-#include "engine/nav/navigation_system.h"
 #include "game/register_game.h"
 
 namespace test {
@@ -30,8 +29,7 @@ TestWorld::TestWorld() {
     EXPECT_TRUE(engine::LoadProjectSettings(content, settings, error)) << error;
     loader_ = std::make_unique<engine::SceneLoader>(content, Registry(), settings);
     world_ = std::make_unique<engine::World>();
-    engine::InstallPhysics(*world_, settings);
-    engine::InstallNavigation(*world_, settings);
+    engine::InstallSystems(*world_, settings);
     world_->GetRandom().Seed(12345);
     world_->SetSceneSource(loader_.get());
 }

@@ -1,0 +1,54 @@
+#pragma once
+// The UI of a world: the screen size the canvases scale to, and pointer input,
+// queued by the host or the autopilot and delivered at the input step of the
+// next frame to the topmost element under the pointer.
+
+#include <map>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/ui/pointer.h"
+
+namespace engine {
+
+class UISystem : public WorldSystem {
+public:
+    explicit UISystem(World& world) : world_(world) {}
+    static UISystem* Of(World& world) { return world.GetSystem<UISystem>(); }
+
+    Vec2 ScreenSize() const { return screenSize_; }  // pixels
+    void SetScreenSize(Vec2 pixels) { screenSize_ = pixels; }
+
+    void PointerDown(int pointerId, Vec2 position) { queue_.push_back({Kind::Down, pointerId, position}); }
+    void PointerMove(int pointerId, Vec2 position) { queue_.push_back({Kind::Move, pointerId, position}); }
+    void PointerUp(int pointerId, Vec2 position) { queue_.push_back({Kind::Up, pointerId, position}); }
+    bool IsPointerDown(int pointerId) const { return pressed_.count(pointerId) > 0; }
+
+    // The topmost shown element under a point that takes pointers, or nullptr.
+    SceneObject* TopmostAt(Vec2 screenPoint) const;
+    // Shown objects under canvases, in drawing order (last on top).
+    std::vector<SceneObject*> DrawOrder() const;
+
+    void OnInput() override;
+
+private:
+    enum class Kind { Down, Move, Up };
+    struct Queued {
+        Kind kind;
+        int pointerId;
+        Vec2 position;
+    };
+    struct Press {
+        Ref<Component> handler;
+        Vec2 pressPosition;
+    };
+
+    World& world_;
+    Vec2 screenSize_{540, 960};
+    std::vector<Queued> queue_;
+    std::map<int, Press> pressed_;
+};
+
+UISystem& InstallUI(World& world);
+
+}  // namespace engine
