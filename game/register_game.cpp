@@ -3,16 +3,42 @@
 #include "engine/io/component_registry.h"
 #include "engine/io/data_asset_registry.h"
 #include "game/framework/event_data_asset.h"
+#include "game/ai/enemy_controller.h"
 #include "game/characters/camera_manager.h"
+#include "game/characters/item.h"
+#include "game/characters/player_controller.h"
+#include "game/input/floating_joystick.h"
+#include "game/match/game_manager.h"
 #include "game/characters/field_of_view.h"
 #include "game/match/map_manager.h"
+#include "game/ui/audio_manager.h"
 #include "game/ui/canvas_manager.h"
+#include "game/ui/mobile_full_video.h"
+#include "game/ui/ui_end_game_controller.h"
+#include "game/ui/ui_gameplay_controller.h"
+#include "game/ui/ui_loading_controller.h"
+#include "game/ui/ui_setting_controller.h"
+#include "game/ui/ui_shop_controller.h"
+#include "game/ui/ui_start_controller.h"
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Add<CanvasManager>("CanvasManager");
     registry.Add<MapManager>("MapManager");
     registry.Add<FieldOfView>("FieldOfView");
     registry.Add<CameraManager>("CameraManager");
+    registry.Add<GameManager>("GameManager");
+    registry.Add<EnemyController>("EnemyController");
+    registry.Add<PlayerController>("PlayerController");
+    registry.Add<Item>("Item");
+    registry.Add<FloatingJoystick>("FloatingJoystick");
+    registry.Add<UIGamePlayController>("UIGamePlayController");
+    registry.Add<UIStartController>("UIStartController");
+    registry.Add<UILoadingController>("UILoadingController");
+    registry.Add<UIEndGameController>("UIEndGameController");
+    registry.Add<UISettingController>("UISettingController");
+    registry.Add<UIShopController>("UIShopController");
+    registry.Add<AudioManager>("AudioManager");
+    registry.Add<MobileFullVideo>("MobileFullVideo");
 }
 
 void RegisterGameAssets(engine::DataAssetRegistry& registry) {

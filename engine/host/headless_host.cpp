@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/host/headless_driver.h"
 #include "engine/host/systems.h"
 #include "engine/host/trace.h"
 #include "engine/io/component_registry.h"
@@ -35,8 +36,11 @@ int RunHeadless(const HeadlessOptions& options, std::FILE* out) {
                     std::to_string(loader.SceneCount() - 1));
     }
 
+    // Headless runs keep their saved data to themselves unless told otherwise.
     std::unique_ptr<PreferenceStore> prefs =
-        PreferenceStore::Open(options.prefsPath.empty() ? DefaultPreferencePath() : options.prefsPath);
+        !options.prefsPath.empty() ? PreferenceStore::Open(options.prefsPath)
+        : options.useUserPrefs     ? PreferenceStore::Open(DefaultPreferencePath())
+                                   : PreferenceStore::OpenInMemory();
     InstallPreferences(prefs.get());
 
     World world;
@@ -59,27 +63,46 @@ int RunHeadless(const HeadlessOptions& options, std::FILE* out) {
         return fail("cannot load the scene: " + error);
     }
 
-    const int64_t frames = options.frames >= 0
-                               ? options.frames
-                               : static_cast<int64_t>(std::ceil(options.seconds / options.frameTime - 1e-9));
-    for (int64_t i = 0; i < frames; ++i) world.RunFrame(options.frameTime);
+    int status = 0;
+    HeadlessDriver* driver = options.makeDriver ? options.makeDriver(world, seed) : nullptr;
+    if (driver) {
+        while (!driver->Finished()) {
+            if (world.GetTime().gameTime > driver->TimeLimit()) {
+                std::fprintf(stderr, "hideseek: the run did not end within %g seconds of game time\n",
+                             driver->TimeLimit());
+                status = 3;
+                break;
+            }
+            driver->BeforeFrame(world);
+            world.RunFrame(options.frameTime);
+        }
+    } else {
+        const int64_t frames = options.frames >= 0
+                                   ? options.frames
+                                   : static_cast<int64_t>(std::ceil(options.seconds / options.frameTime - 1e-9));
+        for (int64_t i = 0; i < frames; ++i) world.RunFrame(options.frameTime);
+    }
 
     JsonWriter summary;
-    summary.BeginObject()
-        .Member("event", "summary")
-        .Member("scene", world.ActiveSceneName())
-        .Member("buildIndex", world.ActiveSceneIndex())
-        .Member("seed", static_cast<int64_t>(seed))
-        .Member("frames", static_cast<int64_t>(world.GetTime().frame))
-        .Member("time", std::round(world.GetTime().gameTime * 10000.0) / 10000.0)
-        .Member("objects", static_cast<int64_t>(world.ObjectCount()))
-        .EndObject();
+    summary.BeginObject().Member("event", "summary");
+    if (driver) {
+        summary.Member("seed", static_cast<int64_t>(seed));
+        driver->WriteSummary(summary);
+    } else {
+        summary.Member("scene", world.ActiveSceneName())
+            .Member("buildIndex", world.ActiveSceneIndex())
+            .Member("seed", static_cast<int64_t>(seed))
+            .Member("frames", static_cast<int64_t>(world.GetTime().frame))
+            .Member("time", std::round(world.GetTime().gameTime * 10000.0) / 10000.0)
+            .Member("objects", static_cast<int64_t>(world.ObjectCount()));
+    }
+    summary.EndObject();
     trace.Detach();
     SetActiveTrace(nullptr);
     std::fprintf(out, "%s\n", summary.Text().c_str());
     std::fflush(out);
     InstallPreferences(nullptr);
-    return 0;
+    return status;
 }
 
 }  // namespace engine

@@ -4,12 +4,16 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "engine/core/time.h"
 
 namespace engine {
+
+class HeadlessDriver;
+class World;
 
 struct HeadlessOptions {
     std::string contentRoot;          // empty: the default content folder
@@ -20,12 +24,17 @@ struct HeadlessOptions {
     double seconds = 10;              // seconds of game time when frames < 0
     float frameTime = Time::kDefaultFrameTime;
     bool trace = false;
-    std::string prefsPath;            // empty: the user's own saved data
+    std::string prefsPath;            // empty: in memory, or the user's own with useUserPrefs
+    bool useUserPrefs = false;        // the game proper, not a test or balancing run
     bool quiet = false;               // no log lines on stderr
+    // Makes the driver that plays the run until it is done (frames and seconds
+    // then do not count); nullptr for a plain run of frames.
+    std::function<HeadlessDriver*(World&, uint64_t seed)> makeDriver;
 };
 
 // Runs and returns the exit status: 0 done, 2 with a message on stderr when the
-// content or the scene cannot be loaded. The last line on `out` is a JSON summary.
+// content or the scene cannot be loaded, 3 when a driven run does not end within
+// its time limit. The last line on `out` is a JSON summary.
 int RunHeadless(const HeadlessOptions& options, std::FILE* out);
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_local.h"
+#include "engine/nav/nav_router.h"
 #include "engine/nav/nav_surface.h"
 #include "engine/nav/navigation_system.h"
 
@@ -22,8 +23,10 @@ Vec3 V(const float* p) { return {p[0], p[1], p[2]}; }
 }  // namespace
 
 struct AgentPath {
-    dtPathCorridor corridor;
+    dtPathCorridor corridor;  // the walk now under way
     SurfaceState* surface = nullptr;
+    std::vector<RouteLink> hops;  // links still to cross; the walk ends at the first one's start
+    float afterWalk = 0;          // metres from the walk's end to the destination
     AgentPath() { corridor.init(kMaxPath); }
 };
 
@@ -81,7 +84,10 @@ bool NavAgent::Warp(Vec3 position) {
 void NavAgent::CompleteOffMeshLink() {
     if (!onLink_) return;
     onLink_ = false;
-    PutObjectAt(linkEnd_);  // the corridor already stands at the far end
+    if (!path_->hops.empty()) path_->hops.erase(path_->hops.begin());
+    // On the far end's polygons, then on along the path from there.
+    if (!Place(linkEnd_)) PutObjectAt(linkEnd_);
+    if (hasDestination_) pathPending_ = true;
 }
 
 void NavAgent::PutObjectAt(Vec3 surfacePoint) {
@@ -118,27 +124,23 @@ void NavAgent::Plan() {
     status_ = PathStatus::Invalid;
     SurfaceState& s = *path_->surface;
     dtPathCorridor& corridor = path_->corridor;
-    const float* start = corridor.getPos();
+    const float* pos = corridor.getPos();
+    const Vec3 start = V(pos);
     const dtPolyRef startRef = corridor.getFirstPoly();
-    const float target[3] = {destination_.x, destination_.y, destination_.z};
-    const float extents[3] = {2, 4, 2};
-    dtPolyRef endRef = 0;
-    float end[3];
-    if (!startRef || dtStatusFailed(s.query->findNearestPoly(target, extents, &s.filter, &endRef, end)) || endRef == 0) {
-        corridor.reset(startRef, start);
-        return;  // a destination off the surface: no path
-    }
-    dtPolyRef polys[kMaxPath];
-    int count = 0;
-    const dtStatus found = s.query->findPath(startRef, endRef, start, end, &s.filter, polys, &count, kMaxPath);
-    if (dtStatusFailed(found) || count == 0) {
-        corridor.reset(startRef, start);
+    path_->hops.clear();
+    path_->afterWalk = 0;
+    NavigationSystem* nav = NavigationSystem::Of(GetWorld());
+    const Route route =
+        PlanRoute(s, startRef, start, destination_, nav ? LinksFor(*nav, agentType_) : std::vector<RouteLink>{});
+    if (!route.found) {
+        corridor.reset(startRef, pos);  // a destination off the surface: no path
         return;
     }
-    const bool partial = dtStatusDetail(found, DT_PARTIAL_RESULT) || polys[count - 1] != endRef;
-    if (partial) s.query->closestPointOnPoly(polys[count - 1], end, end, nullptr);
-    corridor.setCorridor(end, polys, count);
-    status_ = partial ? PathStatus::Partial : PathStatus::Complete;
+    const float end[3] = {route.firstEnd.x, route.firstEnd.y, route.firstEnd.z};
+    corridor.setCorridor(end, route.polys.data(), static_cast<int>(route.polys.size()));
+    path_->hops = route.hops;
+    path_->afterWalk = route.afterFirst;
+    status_ = route.complete ? PathStatus::Complete : PathStatus::Partial;
 }
 
 void NavAgent::OnTick() {
@@ -185,15 +187,15 @@ void NavAgent::OnTick() {
         const dtPathCorridor& c = path_->corridor;
         float points[kMaxStraight * 3];
         int n = 0;
-        // On a link the corridor already stands at its far end; the crossing is still to come.
-        remaining_ = onLink_ ? glm::length(linkEnd_ - linkStart_) : 0.0f;
-        const float* from = c.getPos();
-        s.query->findStraightPath(from, c.getTarget(), c.getPath(), c.getPathCount(), points, nullptr, nullptr, &n,
-                                  kMaxStraight);
-        Vec3 prev = V(from);
-        for (int i = 0; i < n; ++i) {
-            remaining_ += glm::length(V(points + 3 * i) - prev);
-            prev = V(points + 3 * i);
+        remaining_ = path_->afterWalk;
+        if (!onLink_) {
+            s.query->findStraightPath(c.getPos(), c.getTarget(), c.getPath(), c.getPathCount(), points, nullptr, nullptr,
+                                      &n, kMaxStraight);
+            Vec3 prev = V(c.getPos());
+            for (int i = 0; i < n; ++i) {
+                remaining_ += glm::length(V(points + 3 * i) - prev);
+                prev = V(points + 3 * i);
+            }
         }
     }
 }
@@ -205,21 +207,26 @@ void NavAgent::Walk(float dt) {
     unsigned char flags[kMaxCorners];
     dtPolyRef polys[kMaxCorners];
     const int n = corridor.findCorners(corners, flags, polys, kMaxCorners, s.query.get(), &s.filter);
+    (void)polys;
     const Vec3 from = V(corridor.getPos());
+    if (n == 0 && !path_->hops.empty()) {  // the walk is done: the link is next
+        onLink_ = true;
+        linkStart_ = path_->hops.front().start;
+        linkEnd_ = path_->hops.front().end;
+    }
     if (n == 0 || remaining_ <= stoppingDistance_) {
         velocity_ = {0, 0, 0};
         return;
     }
     float speed = speed_;
     const bool towardEnd = (flags[n - 1] & DT_STRAIGHTPATH_END) != 0;
-    if (autoBraking_ && towardEnd && acceleration_ > 0) {
+    if (autoBraking_ && towardEnd && path_->hops.empty() && acceleration_ > 0) {
         // Slow down over the distance it takes to stop.
         const float left = std::max(0.0f, remaining_ - stoppingDistance_);
         speed = std::min(speed, std::sqrt(2 * acceleration_ * left));
     }
     float budget = speed * dt;
     Vec3 target = from;
-    int linkCorner = -1;
     for (int i = 0; i < n && budget > 0; ++i) {
         const Vec3 corner = V(corners + 3 * i);
         const float d = glm::length(corner - target);
@@ -230,23 +237,15 @@ void NavAgent::Walk(float dt) {
         }
         target = corner;
         budget -= d;
-        if (flags[i] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) {
-            linkCorner = i;
-            break;
-        }
     }
     const float goal[3] = {target.x, target.y, target.z};
     corridor.movePosition(goal, s.query.get(), &s.filter);
-    Vec3 now = V(corridor.getPos());
-    if (linkCorner >= 0) {
-        dtPolyRef refs[2];
-        float start[3], end[3];
-        if (corridor.moveOverOffmeshConnection(polys[linkCorner], refs, start, end, s.query.get())) {
-            onLink_ = true;
-            linkStart_ = V(start);
-            linkEnd_ = V(end);
-            now = linkStart_;
-        }
+    const Vec3 now = V(corridor.getPos());
+    // At the end of the walk with a link to cross: wait there for the game to carry it over.
+    if (!path_->hops.empty() && towardEnd && glm::length(V(corridor.getTarget()) - now) < 0.05f + speed * dt) {
+        onLink_ = true;
+        linkStart_ = path_->hops.front().start;
+        linkEnd_ = path_->hops.front().end;
     }
     velocity_ = dt > 0 ? (now - from) / dt : Vec3(0, 0, 0);
     PutObjectAt(now);

@@ -157,11 +157,10 @@ std::shared_ptr<const TileLayers> RasterizeTile(const NavBuildConfig& cfg, const
 }
 
 std::vector<TileMesh> BuildTileMeshes(const NavBuildConfig& cfg, const TileLayers& layers, int tx, int tz,
-                                      const std::vector<NavVolume>& volumes, const std::vector<NavLinkData>& links) {
+                                      const std::vector<NavVolume>& volumes) {
     std::vector<TileMesh> meshes;
     StoreAsIs store;
     Scratch alloc;
-    const Aabb square = cfg.TileBounds(tx, tz, false);
     for (size_t li = 0; li < layers.layers.size(); ++li) {
         std::vector<unsigned char> blob = layers.layers[li];  // this build's own copy
         LayerParts parts{alloc};
@@ -195,35 +194,6 @@ std::vector<TileMesh> BuildTileMeshes(const NavBuildConfig& cfg, const TileLayer
         for (int i = 0; i < poly.npolys; ++i)
             poly.flags[i] = poly.areas[i] ? static_cast<unsigned short>(1u << (poly.areas[i] - 1)) : 0;
 
-        // Links that start in this tile, on the layer nearest their start.
-        std::vector<float> linkVerts, linkRadii;
-        std::vector<unsigned short> linkFlags;
-        std::vector<unsigned char> linkAreas, linkDirs;
-        std::vector<unsigned int> linkIds;
-        for (const NavLinkData& l : links) {
-            if (l.start.x < square.min.x || l.start.x >= square.max.x || l.start.z < square.min.z ||
-                l.start.z >= square.max.z)
-                continue;
-            float best = 1e30f;
-            size_t bestLayer = 0;
-            for (size_t k = 0; k < layers.layers.size(); ++k) {
-                const auto* lh = reinterpret_cast<const dtTileCacheLayerHeader*>(layers.layers[k].data());
-                const float d = l.start.y < lh->bmin[1] ? lh->bmin[1] - l.start.y
-                                : l.start.y > lh->bmax[1] ? l.start.y - lh->bmax[1] : 0.0f;
-                if (d < best) {
-                    best = d;
-                    bestLayer = k;
-                }
-            }
-            if (bestLayer != li) continue;
-            linkVerts.insert(linkVerts.end(), {l.start.x, l.start.y, l.start.z, l.end.x, l.end.y, l.end.z});
-            linkRadii.push_back(l.radius);
-            linkFlags.push_back(l.flags);
-            linkAreas.push_back(l.area);
-            linkDirs.push_back(l.bidirectional ? DT_OFFMESH_CON_BIDIR : 0);
-            linkIds.push_back(l.userId);
-        }
-
         dtNavMeshCreateParams p{};
         p.verts = poly.verts;
         p.vertCount = poly.nverts;
@@ -232,13 +202,6 @@ std::vector<TileMesh> BuildTileMeshes(const NavBuildConfig& cfg, const TileLayer
         p.polyFlags = poly.flags;
         p.polyCount = poly.npolys;
         p.nvp = DT_VERTS_PER_POLYGON;
-        p.offMeshConVerts = linkVerts.data();
-        p.offMeshConRad = linkRadii.data();
-        p.offMeshConFlags = linkFlags.data();
-        p.offMeshConAreas = linkAreas.data();
-        p.offMeshConDir = linkDirs.data();
-        p.offMeshConUserID = linkIds.data();
-        p.offMeshConCount = static_cast<int>(linkRadii.size());
         p.walkableHeight = cfg.agentHeight;
         p.walkableRadius = cfg.agentRadius;
         p.walkableClimb = cfg.agentClimb;

@@ -69,16 +69,6 @@ struct NavVolume {
     }
 };
 
-struct NavLinkData {
-    Vec3 start, end;
-    float radius = 0.5f;
-    bool bidirectional = true;
-    unsigned char area = 1;
-    unsigned short flags = 1;
-    unsigned int userId = 0;
-    bool operator==(const NavLinkData&) const = default;
-};
-
 // The layers of one tile as Recast built them from the geometry, before areas
 // are marked: what updates that only move volumes start from.
 struct TileLayers {
@@ -96,7 +86,7 @@ struct TileMesh {
 
 std::shared_ptr<const TileLayers> RasterizeTile(const NavBuildConfig& cfg, const NavGeometry& geometry, int tx, int tz);
 std::vector<TileMesh> BuildTileMeshes(const NavBuildConfig& cfg, const TileLayers& layers, int tx, int tz,
-                                      const std::vector<NavVolume>& volumes, const std::vector<NavLinkData>& links);
+                                      const std::vector<NavVolume>& volumes);
 
 struct DtMeshFree {
     void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
@@ -121,7 +111,6 @@ struct SurfaceState {
     };
     std::vector<ColliderRecord> colliders;  // as last rasterized
     std::vector<NavVolume> volumes;         // as last applied
-    std::vector<NavLinkData> links;
     std::set<std::pair<int, int>> rasterizing;  // tiles an update in flight rasterizes anew
     uint64_t generation = 0;
     uint64_t epoch = 0;  // one per blocking build

@@ -7,7 +7,6 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/nav/nav_link.h"
 #include "engine/nav/nav_local.h"
 #include "engine/nav/nav_modifier_volume.h"
 #include "engine/nav/navigation_system.h"
@@ -53,6 +52,11 @@ std::vector<Collected> CollectGeometry(World& world, LayerMask layers) {
     return out;
 }
 
+bool Moved(const Aabb& a, const Aabb& b, float tolerance) {
+    const Vec3 d = glm::max(glm::abs(a.min - b.min), glm::abs(a.max - b.max));
+    return std::max({d.x, d.y, d.z}) > tolerance;
+}
+
 void AppendTo(NavGeometry& geometry, const Collected& c) {
     const int base = static_cast<int>(geometry.vertices.size() / 3);
     for (const Vec3& v : c.vertices) geometry.vertices.insert(geometry.vertices.end(), {v.x, v.y, v.z});
@@ -77,24 +81,6 @@ std::vector<NavVolume> SnapshotVolumes(const NavigationSystem& nav, const NavBui
         const float reach = std::sqrt(nv.half.x * nv.half.x + nv.half.z * nv.half.z);
         nv.bounds = {nv.center - Vec3(reach, nv.half.y, reach), nv.center + Vec3(reach, nv.half.y, reach)};
         out.push_back(nv);
-    }
-    return out;
-}
-
-std::vector<NavLinkData> SnapshotLinks(const NavigationSystem& nav, int agentType) {
-    std::vector<NavLinkData> out;
-    unsigned int id = 1;
-    for (NavLink* l : nav.Links()) {
-        if (!l->IsShown() || !l->Serves(agentType)) continue;
-        NavLinkData d;
-        d.start = l->StartPosition();
-        d.end = l->EndPosition();
-        d.radius = std::max(0.1f, l->Width() * 0.5f);
-        d.bidirectional = l->Bidirectional();
-        d.area = RecastArea(l->Area(), nav.Settings());
-        d.flags = d.area ? static_cast<unsigned short>(1u << (d.area - 1)) : 0;
-        d.userId = id++;
-        out.push_back(d);
     }
     return out;
 }
@@ -221,7 +207,6 @@ void NavMeshSurface::BuildNavMesh() {
         s.filter.setAreaCost(static_cast<int>(a) + 1, settings.navAreas[a].cost);
 
     s.volumes = SnapshotVolumes(*nav, cfg, agentTypeIndex_);
-    s.links = SnapshotLinks(*nav, agentTypeIndex_);
     std::vector<std::pair<int, int>> all;
     if (!geometry.empty())
         for (int tz = 0; tz < cfg.tilesZ; ++tz)
@@ -233,7 +218,7 @@ void NavMeshSurface::BuildNavMesh() {
     auto work = [&] {
         for (size_t i = next++; i < all.size(); i = next++) {
             tileLayers[i] = RasterizeTile(cfg, soup, all[i].first, all[i].second);
-            tileMeshes[i] = BuildTileMeshes(cfg, *tileLayers[i], all[i].first, all[i].second, s.volumes, s.links);
+            tileMeshes[i] = BuildTileMeshes(cfg, *tileLayers[i], all[i].first, all[i].second, s.volumes);
         }
     };
     const size_t helpers = std::min<size_t>(all.size() / 4, std::max(1u, std::thread::hardware_concurrency()) - 1);
@@ -272,11 +257,16 @@ AsyncOperation NavMeshSurface::UpdateNavMesh() {
         const uint64_t version = c.collider->GetTransform().Version();
         auto old = std::find_if(s.colliders.begin(), s.colliders.end(),
                                 [&](const SurfaceState::ColliderRecord& r) { return r.collider.Get() == c.collider; });
-        if (old == s.colliders.end() || old->version != version) {
-            const Aabb box = old == s.colliders.end() ? c.bounds : c.bounds.Union(old->bounds);
-            for (auto t : cfg.TilesTouching(box)) rasterize.insert(t);
+        if (old == s.colliders.end()) {
+            for (auto t : cfg.TilesTouching(c.bounds)) rasterize.insert(t);
+            records.push_back({Ref<Collider>(c.collider), version, c.bounds});
+        } else if (old->version != version && Moved(old->bounds, c.bounds, cfg.cs * 0.5f)) {
+            for (auto t : cfg.TilesTouching(c.bounds.Union(old->bounds))) rasterize.insert(t);
+            records.push_back({Ref<Collider>(c.collider), version, c.bounds});
+        } else {
+            // Resting bodies settle by hairs: not enough to change a cell, kept as last rasterized.
+            records.push_back(*old);
         }
-        records.push_back({Ref<Collider>(c.collider), version, c.bounds});
     }
     for (const auto& old : s.colliders)
         if (std::none_of(geometry.begin(), geometry.end(), [&](const Collected& c) { return old.collider.Get() == c.collider; }))
@@ -293,12 +283,6 @@ AsyncOperation NavMeshSurface::UpdateNavMesh() {
         if (changed(v, volumes))
             for (auto t : cfg.TilesTouching(v.bounds)) remark.insert(t);
 
-    std::vector<NavLinkData> links = SnapshotLinks(*nav, s.agentType);
-    if (links != s.links) {
-        for (const auto* list : {&links, &s.links})
-            for (const NavLinkData& l : *list)
-                for (auto t : cfg.TilesTouching({l.start, l.start})) remark.insert(t);
-    }
     for (auto t : s.rasterizing) rasterize.insert(t);  // an update in flight has not swapped them in yet
 
     // The worker gets its own copy of everything it reads.
@@ -323,7 +307,6 @@ AsyncOperation NavMeshSurface::UpdateNavMesh() {
 
     s.colliders = std::move(records);
     s.volumes = volumes;
-    s.links = links;
     s.rasterizing.insert(rasterize.begin(), rasterize.end());
     s.lastUpdateTiles = static_cast<int>(jobs->size());
 
@@ -349,14 +332,14 @@ AsyncOperation NavMeshSurface::UpdateNavMesh() {
         queue.Fulfil(ticket, [finish] { finish(std::make_shared<std::vector<TileMesh>>(), nullptr); });
         return operation;
     }
-    nav->RunOnWorker([cfg, jobs, volumes, links, &queue, ticket, finish] {
+    nav->RunOnWorker([cfg, jobs, volumes, &queue, ticket, finish] {
         auto meshes = std::make_shared<std::vector<TileMesh>>();
         auto fresh = std::make_shared<std::vector<std::shared_ptr<const TileLayers>>>(jobs->size());
         for (size_t i = 0; i < jobs->size(); ++i) {
             const Work& w = (*jobs)[i];
             std::shared_ptr<const TileLayers> layers = w.layers ? w.layers : RasterizeTile(cfg, w.geometry, w.tx, w.tz);
             (*fresh)[i] = layers;
-            for (auto& m : BuildTileMeshes(cfg, *layers, w.tx, w.tz, volumes, links)) meshes->push_back(std::move(m));
+            for (auto& m : BuildTileMeshes(cfg, *layers, w.tx, w.tz, volumes)) meshes->push_back(std::move(m));
         }
         queue.Fulfil(ticket, [finish, meshes, fresh] { finish(meshes, fresh); });
     });

@@ -90,4 +90,28 @@ bool NavigationSystem::SamplePosition(Vec3 point, float maxDistance, uint32_t ar
     return found;
 }
 
+bool NavigationSystem::FindPath(Vec3 from, Vec3 to, int agentType, std::vector<Vec3>& corners) const {
+    corners.clear();
+    NavMeshSurface* surface = SurfaceFor(agentType);
+    if (!surface) return false;
+    SurfaceState& s = *surface->State();
+    const float extents[3] = {2, 4, 2};
+    const float a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z};
+    dtPolyRef startRef = 0, endRef = 0;
+    float start[3], end[3];
+    if (dtStatusFailed(s.query->findNearestPoly(a, extents, &s.filter, &startRef, start)) || !startRef) return false;
+    if (dtStatusFailed(s.query->findNearestPoly(b, extents, &s.filter, &endRef, end)) || !endRef) return false;
+    constexpr int kMax = 256;
+    dtPolyRef path[kMax];
+    int count = 0;
+    const dtStatus found = s.query->findPath(startRef, endRef, start, end, &s.filter, path, &count, kMax);
+    if (dtStatusFailed(found) || count == 0) return false;
+    if (path[count - 1] != endRef) s.query->closestPointOnPoly(path[count - 1], end, end, nullptr);
+    float points[kMax * 3];
+    int n = 0;
+    s.query->findStraightPath(start, end, path, count, points, nullptr, nullptr, &n, kMax);
+    for (int i = 0; i < n; ++i) corners.push_back({points[3 * i], points[3 * i + 1], points[3 * i + 2]});
+    return path[count - 1] == endRef && !dtStatusDetail(found, DT_PARTIAL_RESULT);
+}
+
 }  // namespace engine

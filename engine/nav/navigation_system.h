@@ -32,6 +32,9 @@ public:
     // The nearest point of a surface within maxDistance of `point`, on the areas
     // whose bits are in areaMask (bit i: area i). agentType -1: any surface.
     bool SamplePosition(Vec3 point, float maxDistance, uint32_t areaMask, Vec3* result, int agentType = -1) const;
+    // The corners of a path on the surface of an agent type, from near `from` to
+    // near `to`; true when it reaches `to` (false: partial or none).
+    bool FindPath(Vec3 from, Vec3 to, int agentType, std::vector<Vec3>& corners) const;
 
     // ---- for the navigation components ----
     void Register(NavMeshSurface& s);

@@ -1,5 +1,76 @@
 #include "game/ui/canvas_manager.h"
 
-#include <string>
+#include "engine/core/world.h"
+#include "engine/prefs/preference_store.h"
+#include "game/match/match_trace.h"
+#include "game/ui/player_pref_manager.h"
+#include "game/ui/ui_end_game_controller.h"
+#include "game/ui/ui_gameplay_controller.h"
+#include "game/ui/ui_loading_controller.h"
+#include "game/ui/ui_setting_controller.h"
+#include "game/ui/ui_shop_controller.h"
+#include "game/ui/ui_start_controller.h"
+
+namespace {
+
+void Show(engine::Component& screen, bool isShow, const char* name) {
+    if (screen.Object().ActiveSelf() != isShow)
+        engine::TraceEvent("screen", [&](engine::JsonWriter& w) {
+            w.Member("screen", name);
+            w.Member("shown", isShow);
+        });
+    screen.Object().SetActive(isShow);
+}
+
+}  // namespace
+
+void CanvasManager::DescribeFields(engine::RecordFields<CanvasManager>& f) {
+    f.Add("_txtCountStart", &CanvasManager::_txtCountStart);
+    f.Add("_uiGamePlayCtrl", &CanvasManager::_uiGamePlayCtrl);
+    f.Add("_uiStartCtrl", &CanvasManager::_uiStartCtrl);
+    f.Add("_uiSettingCtrl", &CanvasManager::_uiSettingCtrl);
+    f.Add("_uiEndgameCtrl", &CanvasManager::_uiEndgameCtrl);
+    f.Add("_uiLoadingCtrl", &CanvasManager::_uiLoadingCtrl);
+    f.Add("_uiShopCtrl", &CanvasManager::_uiShopCtrl);
+    f.Add("_textCoin", &CanvasManager::_textCoin);
+    f.Add("_txtEndGame", &CanvasManager::_txtEndGame);
+}
+
+void CanvasManager::OnFirstFrame() {
+    // The first run of the game starts with a balance to spend in the shop.
+    if (!engine::Preferences().HasKey(PlayerPrefManager::KEY_COIN)) PlayerPrefManager::Coin(9999);
+    UpdateCoinInGame(PlayerPrefManager::Coin());
+}
 
 void CanvasManager::UpdateCoinInGame(int coin) { _textCoin->SetText(std::to_string(coin)); }
+void CanvasManager::ShowGamePlayPabel(bool isShow) { Show(*_uiGamePlayCtrl, isShow, "gameplay"); }
+void CanvasManager::UpdateUIGamePlayTimebar(float time) { _uiGamePlayCtrl->UpdateTimeGamePlay(time); }
+void CanvasManager::UpdateUIGamePlayMission(int numComplete) { _uiGamePlayCtrl->UpdateMissionCompleted(numComplete); }
+FloatingJoystick* CanvasManager::GetJoyStick() { return _uiGamePlayCtrl->GetJoyStick(); }
+void CanvasManager::ShowJoyStick(bool isShow) { _uiGamePlayCtrl->SetActiveJoyStick(isShow); }
+void CanvasManager::ShowStartPanel(bool isShow) { Show(*_uiStartCtrl, isShow, "start"); }
+void CanvasManager::ShowSettingPanel(bool isShow) { Show(*_uiSettingCtrl, isShow, "setting"); }
+void CanvasManager::ShowShopPanel(bool isShow) { Show(*_uiShopCtrl, isShow, "shop"); }
+
+void CanvasManager::ShowEndGamePanel(bool isShow, bool isWin, int countStar) {
+    Show(*_uiEndgameCtrl, isShow, "endgame");
+    _uiEndgameCtrl->ShowEndGame(isWin, countStar);
+}
+
+void CanvasManager::ShowLoadPanel(bool isShow) {
+    if (isShow)
+        Show(*_uiLoadingCtrl, true, "loading");
+    else
+        _uiLoadingCtrl->CloseLoadingPanel();
+}
+
+void CanvasManager::ShowCountStart(bool isShow) { _txtCountStart->Object().SetActive(isShow); }
+
+void CanvasManager::ChangeCountStartText(const std::string& text) {
+    _txtCountStart->SetText(text);
+    match_trace::Value("countdown", "text", text);
+}
+
+void CanvasManager::ChangeTextEndGame(const std::string& text) { _txtEndGame->SetText(text); }
+
+void CanvasManager::EndGamePanel_Click() { GetWorld().LoadScene(GetWorld().ActiveSceneIndex()); }

@@ -1,21 +1,57 @@
 #pragma once
 // The screen manager: the one way the game shows and hides its screens, and the
-// owner of the coin label.
+// owner of the coin, count-down and end-of-match labels.
+
+#include <string>
 
 #include "engine/core/ref.h"
+#include "engine/io/component_registry.h"
 #include "engine/io/fields.h"
 #include "engine/ui/text_label.h"
 #include "game/framework/singleton.h"
 
+class UIGamePlayController;
+class UIStartController;
+class UISettingController;
+class UIEndGameController;
+class UILoadingController;
+class UIShopController;
+class FloatingJoystick;
+
 class CanvasManager : public Vela::Base::Singleton<CanvasManager> {
 public:
-    // The coin label shows `coin` in decimal digits.
     void UpdateCoinInGame(int coin);
+    void ShowGamePlayPabel(bool isShow);
+    void UpdateUIGamePlayTimebar(float time);
+    void UpdateUIGamePlayMission(int numComplete);
+    FloatingJoystick* GetJoyStick();
+    void ShowJoyStick(bool isShow);
+    void ShowStartPanel(bool isShow);
+    void ShowSettingPanel(bool isShow);
+    void ShowShopPanel(bool isShow);
+    void ShowEndGamePanel(bool isShow, bool isWin, int countStar);
+    void ShowLoadPanel(bool isShow);
+    void ShowCountStart(bool isShow);
+    void ChangeCountStartText(const std::string& text);
+    void ChangeTextEndGame(const std::string& text);
+    void EndGamePanel_Click();
 
-    static void DescribeFields(engine::RecordFields<CanvasManager>& f) {
-        f.Add("_textCoin", &CanvasManager::_textCoin);
+    static void DescribeFields(engine::RecordFields<CanvasManager>& f);
+    static void DescribeMethods(engine::MethodTable<CanvasManager>& m) {
+        m.Add("EndGamePanel_Click", &CanvasManager::EndGamePanel_Click);
     }
 
+protected:
+    void OnFirstFrame() override;
+
 private:
+    engine::Ref<engine::TextLabel> _txtCountStart;
+    engine::Ref<UIGamePlayController> _uiGamePlayCtrl;
+    engine::Ref<UIStartController> _uiStartCtrl;
+    engine::Ref<UISettingController> _uiSettingCtrl;
+    engine::Ref<UIEndGameController> _uiEndgameCtrl;
+    engine::Ref<UILoadingController> _uiLoadingCtrl;
+    engine::Ref<UIShopController> _uiShopCtrl;
     engine::Ref<engine::TextLabel> _textCoin;
+    engine::Ref<engine::TextLabel> _txtEndGame;
 };

@@ -8,6 +8,7 @@ namespace test {
 
 std::string SourcePath(const std::string& relative) { return std::string(HIDESEEK_SOURCE_DIR) + "/" + relative; }
 std::string FixtureContentRoot() { return SourcePath("tests/scenes"); }
+std::string ShippedContentRoot() { return SourcePath("content"); }
 
 engine::ComponentRegistry& Registry() {
     static engine::ComponentRegistry& registry = [] () -> engine::ComponentRegistry& {
@@ -19,11 +20,11 @@ engine::ComponentRegistry& Registry() {
     return registry;
 }
 
-TestWorld::TestWorld() {
+TestWorld::TestWorld(const std::string& contentRoot) {
     engine::log::SetStderrEnabled(false);
     prefs_ = engine::PreferenceStore::OpenInMemory();
     engine::InstallPreferences(prefs_.get());
-    engine::Content content(FixtureContentRoot());
+    engine::Content content(contentRoot);
     engine::ProjectSettings settings;
     std::string error;
     EXPECT_TRUE(engine::LoadProjectSettings(content, settings, error)) << error;
@@ -52,6 +53,12 @@ void TestWorld::LoadFixture(const std::string& file) {
     loader_->UseSingleSceneFile(FixtureContentRoot() + "/" + file);
     std::string error;
     ASSERT_TRUE(world_->LoadSceneNow(0, &error)) << error;
+}
+
+void TestWorld::LoadLevel(int buildIndex) {
+    std::string error;
+    ASSERT_TRUE(loader_->LoadBuildList(error)) << error;
+    ASSERT_TRUE(world_->LoadSceneNow(buildIndex, &error)) << error;
 }
 
 void TestWorld::LoadText(const std::string& json) {

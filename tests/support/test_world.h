@@ -18,11 +18,13 @@ namespace test {
 
 std::string SourcePath(const std::string& relative);  // a path in the source tree
 std::string FixtureContentRoot();                      // tests/scenes
+std::string ShippedContentRoot();                      // content
 engine::ComponentRegistry& Registry();                 // engine, game and test component types
 
 class TestWorld {
 public:
-    TestWorld();
+    // Fixture content (tests/scenes) by default; the shipped content for scenario tests.
+    explicit TestWorld(const std::string& contentRoot = FixtureContentRoot());
     ~TestWorld();
 
     engine::World& world() { return *world_; }
@@ -35,6 +37,8 @@ public:
 
     // Loads a fixture scene file (relative to tests/scenes) or scene text; fails the test on error.
     void LoadFixture(const std::string& file);
+    // A level of the build of the content folder, by build index.
+    void LoadLevel(int buildIndex);
     void LoadText(const std::string& json);
     // The error a scene text gives, or "" when it loads.
     std::string LoadError(const std::string& json);

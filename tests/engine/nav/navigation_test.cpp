@@ -123,6 +123,44 @@ TEST_F(NavigationTest, AnAgentStopsAtAnOffMeshLinkUntilTheLinkIsCompleted) {
     EXPECT_NEAR(agent.GetTransform().Position().x, 13, 0.5f);
 }
 
+TEST_F(NavigationTest, LinksFarApartAndOneWayAreFollowed) {
+    // Three islands many tiles apart: a teleport from A to B, and one from B to C.
+    Floor({0, 0, 0}, {6, 0, 6});
+    Floor({40, 0, 0}, {6, 0, 6});
+    Floor({40, 0, 40}, {6, 0, 6});
+    auto link = [&](Vec3 a, Vec3 b) {
+        engine::SceneObject& from = t.world().CreateObject("From");
+        from.GetTransform().SetPosition(a);
+        engine::SceneObject& to = t.world().CreateObject("To");
+        to.GetTransform().SetPosition(b);
+        auto& l = t.world().CreateObject("Teleport").AddComponent<engine::NavLink>();
+        l.SetEnds(&from.GetTransform(), &to.GetTransform());
+        l.SetBidirectional(false);
+    };
+    link({2, 0, 0}, {38, 0, 0});
+    link({40, 0, 2}, {40, 0, 38});
+    Surface(kHider);
+
+    auto& agent = Agent({-2, 0, 0});
+    agent.SetDestination({41, 0, 41});
+    t.Step();
+    ASSERT_EQ(agent.GetPathStatus(), engine::NavAgent::PathStatus::Complete);
+    EXPECT_GT(agent.RemainingDistance(), 36.0f + 36.0f);  // both links are part of the way
+    for (int hop = 0; hop < 2; ++hop) {
+        for (int i = 0; i < 300 && !agent.IsOnOffMeshLink(); ++i) t.Step();
+        ASSERT_TRUE(agent.IsOnOffMeshLink()) << hop;
+        agent.CompleteOffMeshLink();
+        t.Step();
+    }
+    for (int i = 0; i < 300 && agent.RemainingDistance() >= 0.5f; ++i) t.Step();
+    EXPECT_LT(glm::length(agent.GetTransform().Position() - Vec3(41, 0, 41)), 0.6f);
+
+    // One way only: there is no way back.
+    agent.SetDestination({0, 0, 0});
+    t.Step();
+    EXPECT_EQ(agent.GetPathStatus(), engine::NavAgent::PathStatus::Partial);
+}
+
 TEST_F(NavigationTest, AModifierVolumeShowsOnceAnUpdateStartedAfterItMovedHasCompleted) {
     Floor({0, 0, 0}, {30, 0, 30});
     auto& surface = Surface(kHider);

@@ -1,0 +1,119 @@
+#include "game/autopilot/match_driver.h"
+
+#include <cmath>
+
+#include "engine/core/trace_sink.h"
+#include "engine/ui/ui_rect.h"
+#include "game/input/floating_joystick.h"
+#include "game/match/game_manager.h"
+#include "game/ui/canvas_manager.h"
+#include "game/ui/player_pref_manager.h"
+#include "game/ui/ui_end_game_controller.h"
+
+namespace {
+
+// The end-of-match screen as the player sees it.
+engine::SceneObject* EndScreen(engine::World& world) {
+    for (int r = 0; r < world.RootCount(); ++r)
+        if (auto* c = world.Root(r).GetComponentInChildren<UIEndGameController>()) return &c->Object();
+    return nullptr;
+}
+
+int StarsShown(engine::SceneObject& end) {
+    engine::SceneObject* stars = nullptr;
+    for (int i = 0; i < end.ChildCount(); ++i)
+        if (end.Child(i).Name() == "Stars") stars = &end.Child(i);
+    int n = 0;
+    for (int i = 0; stars && i < stars->ChildCount(); ++i) n += stars->Child(i).ActiveSelf();
+    return n;
+}
+
+bool WinShown(engine::SceneObject& end) {
+    for (int i = 0; i < end.ChildCount(); ++i)
+        if (end.Child(i).Name() == "WinPanel") return end.Child(i).ActiveSelf();
+    return false;
+}
+
+}  // namespace
+
+MatchDriver::MatchDriver(engine::World& world, GameMode mode, int matches, uint64_t seed)
+    : finger_(world), brain_(seed ^ 0x9e3779b97f4a7c15ULL), mode_(mode), matches_(matches) {}
+
+void MatchDriver::BeforeFrame(engine::World& world) {
+    GameManager* gm = GameManager::Instance().Get();
+    const double now = world.GetTime().gameTime;
+    switch (phase_) {
+        case Phase::Reloading:
+            if (!world.IsSceneLoadRequested()) phase_ = Phase::WaitStart;
+            break;
+        case Phase::WaitStart:
+            if (gm && gm->GameStatus() == GameState::READY && gm->GameplayMode() == GameMode::NONE)
+                finger_.PressButton(mode_ == GameMode::HIDER ? "Hide" : "Seek");
+            if (gm && gm->GameplayMode() != GameMode::NONE) {
+                startedAt_ = now;
+                phase_ = Phase::Playing;
+            }
+            break;
+        case Phase::Playing: {
+            if (gm->GameStatus() == GameState::ENDGAME) {
+                finger_.Lift();
+                endedAt_ = now;
+                phase_ = Phase::Ended;
+                break;
+            }
+            const engine::Vec2 direction = brain_.Decide(world);
+            // A full push reaches the rim of the ring, as the joystick measures it.
+            float reach = 100;
+            if (FloatingJoystick* stick = CanvasManager::Instance()->GetJoyStick()) {
+                engine::SceneObject& area = stick->Object();
+                if (area.ChildCount() > 0)
+                    if (auto* ring = area.Child(0).GetComponent<engine::UIRect>())
+                        if (auto* canvas = ring->GetCanvas()) reach = ring->Size().x / 2 * canvas->ScaleFactor();
+            }
+            finger_.Steer("JoystickArea", direction, reach);
+            break;
+        }
+        case Phase::Ended: {
+            engine::SceneObject* end = EndScreen(world);
+            if (!end || !end->ActiveInHierarchy()) break;
+            Result r;
+            r.teamWin = gm->TeamWin();
+            r.isWin = WinShown(*end);
+            r.stars = StarsShown(*end);
+            r.seconds = std::round((endedAt_ - startedAt_) * 1000.0) / 1000.0;
+            r.hiders = static_cast<int>(gm->ListHiderCtrl.size());
+            r.seekers = static_cast<int>(gm->ListSeekerCtrl.size());
+            r.caught = gm->CountNPCIsDie();
+            results_.push_back(r);
+            engine::TraceEvent("match_over", [&](engine::JsonWriter& w) {
+                w.Member("match", static_cast<int>(results_.size()));
+                w.Member("isWin", r.isWin);
+                w.Member("stars", r.stars);
+            });
+            if (!Finished()) {
+                world.LoadScene(PlayerPrefManager::Level());  // what the replay button does
+                phase_ = Phase::Reloading;
+            }
+            break;
+        }
+    }
+}
+
+void MatchDriver::WriteSummary(engine::JsonWriter& w) const {
+    w.Member("level", PlayerPrefManager::Level());
+    w.Member("mode", mode_ == GameMode::HIDER ? "hider" : "seeker");
+    w.Member("matches", static_cast<int>(results_.size()));
+    w.Key("results").BeginArray();
+    for (const Result& r : results_) {
+        w.BeginObject()
+            .Member("TeamWin", engine::EnumText(r.teamWin))
+            .Member("isWin", r.isWin)
+            .Member("stars", r.stars)
+            .Member("seconds", r.seconds)
+            .Member("hiders", r.hiders)
+            .Member("seekers", r.seekers)
+            .Member("caught", r.caught)
+            .EndObject();
+    }
+    w.EndArray();
+}

@@ -1,0 +1,131 @@
+#include "game/characters/npc_controller.h"
+
+#include "engine/physics/collision.h"
+#include "game/characters/field_of_view.h"
+#include "game/match/game_manager.h"
+#include "game/match/match_trace.h"
+#include "game/ui/audio_manager.h"
+
+void NPCController::DescribeFields(engine::RecordFields<NPCController>& f) {
+    f.Add("_npcmode", &NPCController::_npcmode);
+    f.Add("_npcstatus", &NPCController::_npcstatus);
+    f.Add("_npcFieldOfView", &NPCController::_npcFieldOfView);
+    f.Add("_seekerNavVolume", &NPCController::_seekerNavVolume);
+    f.Add("_dieObj", &NPCController::_dieObj);
+    f.Add("_aniNPC", &NPCController::_aniNPC);
+    f.Add("_aniTimeMoveToRun", &NPCController::_aniTimeMoveToRun);
+    f.Add("_moveWalkPercentSpeed", &NPCController::_moveWalkPercentSpeed);
+    f.Add("_transfBodyNPC", &NPCController::_transfBodyNPC);
+    f.Add("_indexBody", &NPCController::_indexBody);
+}
+
+FieldOfView* NPCController::Vision() const { return _npcFieldOfView.Get(); }
+
+void NPCController::SetAnimBool(const char* parameter, bool value) { _aniNPC->SetBool(parameter, value); }
+
+void NPCController::OnFirstFrame() { _aniNPC->Play("Idle"); }
+
+void NPCController::UpdateNPCMode(NPCMode mode) {
+    _npcmode = mode;
+    match_trace::Changed("role", this, mode);
+    GameManager& gm = *GameManager::Instance();
+    if (mode == NPCMode::SEEKER) {
+        _npcFieldOfView->Object().SetActive(true);
+        _seekerNavVolume->SetEnabled(true);
+        _moveSpeed = gm.SeekSpeed();
+        UpdateStatus(NPCStatus::IDLE);
+    } else if (mode == NPCMode::HIDER) {
+        _npcFieldOfView->Object().SetActive(false);
+        _seekerNavVolume->SetEnabled(false);
+        _moveSpeed = gm.HideSpeed();
+        UpdateStatus(NPCStatus::IDLE);
+    } else {
+        UpdateStatus(NPCStatus::NONE);
+    }
+}
+
+void NPCController::UsedItem(ItemType itemType, engine::Ref<engine::Transform>) {
+    _navLinkType = itemType == ItemType::JUMP_POINT ? NavLinkType::JUMP
+                   : itemType == ItemType::TELEPORT ? NavLinkType::TELEPORT
+                                                    : NavLinkType::NONE;
+}
+
+void NPCController::KillNPC(NPCController* target, const char* how) {
+    if (!target || target->_npcmode != NPCMode::HIDER || target->_npcstatus == NPCStatus::DIE ||
+        target->_npcstatus == NPCStatus::REVIVAL)
+        return;
+    engine::TraceEvent("catch", [&](engine::JsonWriter& w) {
+        w.Member("who", match_trace::NameOf(this));
+        w.Member("whom", match_trace::NameOf(target));
+        w.Member("by", how);
+    });
+    target->UpdateStatus(NPCStatus::DIE);
+    AudioManager::Instance()->PlayNPCDieSound();
+    GameManager& gm = *GameManager::Instance();
+    gm.CountNPCIsDie(gm.CountNPCIsDie() + 1);
+    if (gm.CheckAllHiderIsDie()) {
+        gm.TeamWin(GameMode::SEEKER);
+        gm.GameStatus(GameState::ENDGAME);
+    }
+}
+
+void NPCController::HelpNPCDie(NPCController* target) {
+    if (_npcmode != NPCMode::HIDER || !target || target->_npcmode != NPCMode::HIDER ||
+        target->_npcstatus != NPCStatus::DIE)
+        return;
+    engine::TraceEvent("free", [&](engine::JsonWriter& w) {
+        w.Member("who", match_trace::NameOf(this));
+        w.Member("whom", match_trace::NameOf(target));
+    });
+    target->UpdateStatus(NPCStatus::REVIVAL);
+    GameManager& gm = *GameManager::Instance();
+    gm.CountNPCIsDie(gm.CountNPCIsDie() - 1);
+}
+
+void NPCController::SetNPCBody(int index) {
+    // A negative number names no body either.
+    if (index < 0 || index >= _transfBodyNPC->ChildCount() - 1) return;
+    _transfBodyNPC->GetChild(_indexBody).Object().SetActive(false);
+    _transfBodyNPC->GetChild(index).Object().SetActive(true);
+    _indexBody = index;
+}
+
+void NPCController::ShowNPCBody(bool isShow) {
+    if (_indexBody < _transfBodyNPC->ChildCount() - 1) _transfBodyNPC->GetChild(_indexBody).Object().SetActive(isShow);
+}
+
+void NPCController::SetFileOfViewDistance(float distance) { _npcFieldOfView->viewRadius = distance; }
+
+void NPCController::OnPhysicsTick() {
+    if (_npcstatus == NPCStatus::DIE || _npcstatus == NPCStatus::WIN || _npcstatus == NPCStatus::LOSE) return;
+    if (_npcmode != NPCMode::SEEKER) return;
+    auto& targets = _npcFieldOfView->VisibleTargets;
+    if (targets.empty()) return;
+    for (size_t i = 0; i < targets.size(); ++i) {  // the count is read afresh after each entry
+        engine::Transform* target = targets[i].Get();
+        if (!target) continue;
+        if (auto* npc = target->Object().GetComponent<NPCController>()) KillNPC(npc, "sight");
+    }
+}
+
+void NPCController::OnCollisionBegin(const engine::Collision& collision) {
+    engine::SceneObject* other = collision.object.Get();
+    if (!other) return;
+    if (other->CompareTag("Enemy")) {
+        auto* npc = other->GetComponent<NPCController>();
+        if (_npcmode == NPCMode::HIDER && _npcstatus != NPCStatus::DIE)
+            HelpNPCDie(npc);
+        else if (_npcmode == NPCMode::SEEKER)
+            KillNPC(npc);
+    } else if (other->CompareTag("Player") && _npcmode == NPCMode::SEEKER) {
+        KillNPC(other->GetComponent<NPCController>());
+    }
+    if (other->CompareTag("Water"))
+        SetAnimBool("IsSwim", true);
+    else if (other->CompareTag("Plane"))
+        SetAnimBool("IsSwim", false);
+}
+
+void NPCController::OnCollisionEnd(const engine::Collision& collision) {
+    if (collision.object && collision.object->CompareTag("Water")) SetAnimBool("IsSwim", false);
+}

@@ -1,0 +1,62 @@
+#include "game/ui/ui_gameplay_controller.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/scene_object.h"
+#include "game/input/floating_joystick.h"
+#include "game/match/game_manager.h"
+#include "game/ui/audio_manager.h"
+#include "game/ui/canvas_manager.h"
+#include "game/ui/player_pref_manager.h"
+
+void UIGamePlayController::OnCreate() {
+    _joyStick = engine::Ref<FloatingJoystick>(_joyStickGObj->GetComponent<FloatingJoystick>());
+    _joyStick->ChangeJoyStickSize(PlayerPrefManager::GetSettingData().SizeJoystick + 1);
+}
+
+void UIGamePlayController::OnFirstFrame() { _maxTimeGamePlay = GameManager::Instance()->MaxTimeGameplay; }
+
+std::string UIGamePlayController::FormatTime(float time) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(time));
+    std::string s = text;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+
+void UIGamePlayController::UpdateTimeGamePlay(float time) {
+    _realTimeGamePlay = time;
+    const float ratio = time / _maxTimeGamePlay;
+    _imgTimebarFill->SetFillAmount(ratio);
+    _txtTimeBar->SetText(FormatTime(time));
+    if (ratio <= 0.3f)
+        _txtTimeBar->SetColor(engine::Color::FromBytes(255, 0, 0));
+    else if (ratio > 0.6f)
+        _txtTimeBar->SetColor(engine::Color::FromBytes(255, 255, 255));
+    else
+        _txtTimeBar->SetColor(engine::Color::FromBytes(255, 235, 4));
+}
+
+void UIGamePlayController::UpdateMissionCompleted(int num) {
+    const int cur = _missionCompleted;
+    const int marks = _missionTranf->ChildCount();
+    if (num > cur) {
+        for (int i = cur; i < num; ++i)
+            if (i < marks) _missionTranf->GetChild(i).Object().SetActive(true);
+    } else if (num < cur) {
+        if (cur <= 0) return;
+        for (int i = cur - 1; i >= num; --i)
+            if (i >= 0 && i < marks) _missionTranf->GetChild(i).Object().SetActive(false);
+    }
+    _missionCompleted = num;
+}
+
+void UIGamePlayController::SetActiveJoyStick(bool isAcive) { _joyStickGObj->SetActive(isAcive); }
+
+void UIGamePlayController::btnSetting_Click() {
+    CanvasManager::Instance()->ShowSettingPanel(true);
+    AudioManager::Instance()->PlayBtnClickSound();
+}

@@ -1,0 +1,28 @@
+#include "game/ui/ui_start_controller.h"
+
+#include "engine/core/world.h"
+#include "game/match/game_manager.h"
+#include "game/ui/audio_manager.h"
+#include "game/ui/canvas_manager.h"
+
+void UIStartController::OnFirstFrame() { _textLevelName->SetText(GetWorld().ActiveSceneName()); }
+
+void UIStartController::btnHide_Click() {
+    GameManager::Instance()->StartGame(GameMode::HIDER);
+    AudioManager::Instance()->PlayBtnClickSound();
+}
+
+void UIStartController::btnSeek_Click() {
+    GameManager::Instance()->StartGame(GameMode::SEEKER);
+    AudioManager::Instance()->PlayBtnClickSound();
+}
+
+void UIStartController::btnShop_Click() {
+    CanvasManager::Instance()->ShowShopPanel(true);
+    AudioManager::Instance()->PlayBtnClickSound();
+}
+
+void UIStartController::btnSetting_Click() {
+    CanvasManager::Instance()->ShowSettingPanel(true);
+    AudioManager::Instance()->PlayBtnClickSound();
+}
