@@ -15,14 +15,21 @@ void PrintUsage() {
       Run the game without a window, at a fixed frame time.
         --level N          build index of the level (default 0)
         --scene FILE       a scene file instead of a level of the build
+        --mode hider|seeker
+                           let the autopilot play whole matches in this role,
+                           to the end-of-match screen, loading the level anew
+                           for each
+        --matches N        how many matches to play with --mode (default 1)
         --seed N           random seed (default: from the clock; the trace shows it)
         --frames N         run N frames, or
-        --seconds S        run S seconds of game time (default 10)
+        --seconds S        run S seconds of game time (default 10; with --mode
+                           the matches decide, and this is not needed)
         --frame-time S     seconds per frame (default 1/60)
         --trace            print one JSON object a line for every event
         --quiet            no log lines on stderr
-      The last line of output is a JSON summary. Exit status 2 on bad arguments
-      or a scene that cannot be loaded.
+      The last line of output is a JSON summary (with --mode: the result of
+      every match). Exit status 2 on bad arguments or a scene that cannot be
+      loaded; 3 when the matches did not end in the time they are given.
 
   hideseek prefs dump | get KEY | set KEY VALUE | reset
       Look at and edit the saved data. dump prints one JSON object of every key.

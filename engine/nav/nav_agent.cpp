@@ -10,6 +10,7 @@
 #include "engine/nav/nav_router.h"
 #include "engine/nav/nav_surface.h"
 #include "engine/nav/navigation_system.h"
+#include "engine/physics/physics_world.h"
 
 namespace engine {
 
@@ -90,8 +91,21 @@ void NavAgent::CompleteOffMeshLink() {
     if (hasDestination_) pathPending_ = true;
 }
 
+// The surface's heights are rounded to its cells and stand up to a cell above
+// the real ground; characters stand on the ground itself, so that they touch
+// what is under their feet (water, a floor).
+Vec3 NavAgent::GroundUnder(Vec3 surfacePoint) const {
+    const PhysicsWorld* physics = PhysicsWorld::Of(GetWorld());
+    if (!physics) return surfacePoint;
+    constexpr float kReach = 0.25f;
+    const LayerMask others{~LayerMask::Of(Object().Layer()).bits};
+    RayHit hit;
+    if (!physics->RayCast(surfacePoint + Vec3(0, kReach, 0), {0, -1, 0}, 2 * kReach, others, &hit)) return surfacePoint;
+    return {surfacePoint.x, hit.point.y, surfacePoint.z};
+}
+
 void NavAgent::PutObjectAt(Vec3 surfacePoint) {
-    GetTransform().SetPosition(surfacePoint + Vec3(0, baseOffset_, 0));
+    GetTransform().SetPosition(GroundUnder(surfacePoint) + Vec3(0, baseOffset_, 0));
     placedVersion_ = GetTransform().Version();
 }
 

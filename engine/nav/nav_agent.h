@@ -83,6 +83,7 @@ private:
     void Plan();
     void Walk(float dt);
     void PutObjectAt(Vec3 surfacePoint);
+    Vec3 GroundUnder(Vec3 surfacePoint) const;
     void WarnOnce(const char* what);
 
     int agentType_ = 0;

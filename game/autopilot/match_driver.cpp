@@ -56,8 +56,14 @@ void MatchDriver::BeforeFrame(engine::World& world) {
             break;
         case Phase::Playing: {
             if (gm->GameStatus() == GameState::ENDGAME) {
+                // The match as it was decided: after a loss the AI may go on catching.
                 finger_.Lift();
-                endedAt_ = now;
+                pending_ = Result{};
+                pending_.teamWin = gm->TeamWin();
+                pending_.seconds = std::round((now - startedAt_) * 1000.0) / 1000.0;
+                pending_.hiders = static_cast<int>(gm->ListHiderCtrl.size());
+                pending_.seekers = static_cast<int>(gm->ListSeekerCtrl.size());
+                pending_.caught = gm->CountNPCIsDie();
                 phase_ = Phase::Ended;
                 break;
             }
@@ -76,14 +82,9 @@ void MatchDriver::BeforeFrame(engine::World& world) {
         case Phase::Ended: {
             engine::SceneObject* end = EndScreen(world);
             if (!end || !end->ActiveInHierarchy()) break;
-            Result r;
-            r.teamWin = gm->TeamWin();
+            Result r = pending_;
             r.isWin = WinShown(*end);
             r.stars = StarsShown(*end);
-            r.seconds = std::round((endedAt_ - startedAt_) * 1000.0) / 1000.0;
-            r.hiders = static_cast<int>(gm->ListHiderCtrl.size());
-            r.seekers = static_cast<int>(gm->ListSeekerCtrl.size());
-            r.caught = gm->CountNPCIsDie();
             results_.push_back(r);
             engine::TraceEvent("match_over", [&](engine::JsonWriter& w) {
                 w.Member("match", static_cast<int>(results_.size()));

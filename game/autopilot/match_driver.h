@@ -17,7 +17,7 @@ public:
         bool isWin = false;
         int stars = 0;
         double seconds = 0;  // from StartGame to ENDGAME
-        int hiders = 0, seekers = 0, caught = 0;
+        int hiders = 0, seekers = 0, caught = 0;  // when the match was decided
     };
 
     MatchDriver(engine::World& world, GameMode mode, int matches, uint64_t seed);
@@ -36,6 +36,7 @@ private:
     GameMode mode_;
     int matches_;
     Phase phase_ = Phase::WaitStart;
-    double startedAt_ = 0, endedAt_ = 0;
+    double startedAt_ = 0;
+    Result pending_;  // taken when the match is decided, completed from the end screen
     std::vector<Result> results_;
 };

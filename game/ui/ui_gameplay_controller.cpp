@@ -18,8 +18,10 @@ void UIGamePlayController::OnCreate() {
 void UIGamePlayController::OnFirstFrame() { _maxTimeGamePlay = GameManager::Instance()->MaxTimeGameplay; }
 
 std::string UIGamePlayController::FormatTime(float time) {
+    // Halves of a hundredth round away from zero, as "0.##" does: 0.125 shows as 0.13.
+    const double hundredths = std::round(static_cast<double>(time) * 100.0);
     char text[64];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(time));
+    std::snprintf(text, sizeof text, "%.2f", hundredths / 100.0);
     std::string s = text;
     while (!s.empty() && s.back() == '0') s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
@@ -44,8 +46,8 @@ void UIGamePlayController::UpdateMissionCompleted(int num) {
     const int cur = _missionCompleted;
     const int marks = _missionTranf->ChildCount();
     if (num > cur) {
-        for (int i = cur; i < num; ++i)
-            if (i < marks) _missionTranf->GetChild(i).Object().SetActive(true);
+        for (int i = cur; i < num; ++i)  // cur is below 0 after a count that fell below 0
+            if (i >= 0 && i < marks) _missionTranf->GetChild(i).Object().SetActive(true);
     } else if (num < cur) {
         if (cur <= 0) return;
         for (int i = cur - 1; i >= num; --i)

@@ -1,0 +1,94 @@
+// Whole matches on the first level, headless, played by the autopilot: how many
+// seconds of match the host plays per second of wall time, and what one frame
+// costs the main thread.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/host/systems.h"
+#include "engine/io/component_registry.h"
+#include "engine/io/content.h"
+#include "engine/io/engine_components.h"
+#include "engine/io/scene_loader.h"
+#include "engine/prefs/preference_store.h"
+#include "game/autopilot/match_driver.h"
+#include "game/register_game.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct MatchRun {
+    double gameSeconds = 0, wallSeconds = 0;
+    std::vector<double> frameMs;
+};
+
+MatchRun PlayMatches(GameMode mode, int matches, uint64_t seed) {
+    static const bool registered = [] {
+        engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
+        RegisterGameComponents(engine::ComponentRegistry::Global());
+        return true;
+    }();
+    (void)registered;
+    engine::log::SetStderrEnabled(false);
+    auto prefs = engine::PreferenceStore::OpenInMemory();
+    engine::InstallPreferences(prefs.get());
+    engine::Content content(HIDESEEK_CONTENT_DIR);
+    engine::ProjectSettings settings;
+    std::string error;
+    engine::LoadProjectSettings(content, settings, error);
+    engine::SceneLoader loader(content, engine::ComponentRegistry::Global(), settings);
+    loader.LoadBuildList(error);
+    MatchRun run;
+    {
+        engine::World world;
+        engine::InstallSystems(world, settings);
+        world.GetRandom().Seed(seed);
+        world.SetSceneSource(&loader);
+        world.LoadSceneNow(0, &error);
+        MatchDriver driver(world, mode, matches, seed);
+        const Clock::time_point start = Clock::now();
+        while (!driver.Finished() && world.GetTime().gameTime < driver.TimeLimit()) {
+            driver.BeforeFrame(world);
+            const Clock::time_point before = Clock::now();
+            world.RunFrame(engine::Time::kDefaultFrameTime);
+            run.frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+        }
+        run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        run.gameSeconds = world.GetTime().gameTime;
+    }
+    engine::InstallPreferences(nullptr);
+    return run;
+}
+
+double Percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+// Ten matches in one mode; the counters are for the lot.
+void BM_HeadlessMatches(benchmark::State& state) {
+    const GameMode mode = state.range(0) == 0 ? GameMode::HIDER : GameMode::SEEKER;
+    MatchRun all;
+    for (auto _ : state) {
+        MatchRun run = PlayMatches(mode, 10, 2024);
+        all.gameSeconds += run.gameSeconds;
+        all.wallSeconds += run.wallSeconds;
+        all.frameMs.insert(all.frameMs.end(), run.frameMs.begin(), run.frameMs.end());
+    }
+    state.SetLabel(mode == GameMode::HIDER ? "hider" : "seeker");
+    state.counters["sim_per_wall"] = all.gameSeconds / all.wallSeconds;
+    state.counters["frame_p50_ms"] = Percentile(all.frameMs, 0.50);
+    state.counters["frame_p99_ms"] = Percentile(all.frameMs, 0.99);
+    state.counters["frame_max_ms"] = Percentile(all.frameMs, 1.0);
+    state.counters["frames"] = static_cast<double>(all.frameMs.size());
+}
+BENCHMARK(BM_HeadlessMatches)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

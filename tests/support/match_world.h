@@ -1,0 +1,64 @@
+#pragma once
+// A match on a flat test arena, built from the shipped character and screen
+// templates: the match settings, spawn points, move points and any extra
+// objects are the test's own. Time is stepped by hand like every test world.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/transform.h"
+#include "game/ai/enemy_controller.h"
+#include "game/characters/player_controller.h"
+#include "game/match/game_manager.h"
+#include "tests/support/test_world.h"
+
+namespace test {
+
+struct MatchSetup {
+    float maxTime = 60;
+    float step = 1;
+    int headStart = 3;
+    float hideSpeed = 3;
+    float seekSpeed = 3;
+    int countSeeker = 2;
+    int countKill = 3;
+    float speedUpAt = 10;
+    float speedUpFor = 5;
+    // Spread far enough apart that nobody sees or touches anybody at the start.
+    std::vector<engine::Vec3> spawns = {{-15, 0, -15}, {15, 0, -15}, {-15, 0, 15}, {15, 0, 15}, {0, 0, 15}};
+    std::vector<engine::Vec3> movePoints;
+    engine::Vec3 player{0, 0.05f, -15};
+    // Further scene objects, as JSON objects separated by commas.
+    std::string extraObjects;
+};
+
+// The scene text of the arena.
+std::string MatchScene(const MatchSetup& setup);
+
+class MatchWorld : public TestWorld {
+public:
+    explicit MatchWorld(const MatchSetup& setup = {});
+
+    GameManager& gm();
+    PlayerController& player();
+    std::vector<EnemyController*> AI();
+
+    // Steps until the start screen is up (READY handled by the tick).
+    void ToReady();
+    // READY, then the match started in the mode, as the start screen's button does.
+    void StartIn(GameMode mode);
+    // StartIn, then every seeker released (the head start over).
+    void ToRelease(GameMode mode);
+
+    // Place a character, its agent or mover too.
+    void Place(NPCController& character, engine::Vec3 position);
+};
+
+}  // namespace test
+
+// Test failures name the values of the game's enumerations.
+inline void PrintTo(GameState v, std::ostream* os) { *os << engine::EnumText(v); }
+inline void PrintTo(GameMode v, std::ostream* os) { *os << engine::EnumText(v); }
+inline void PrintTo(NPCMode v, std::ostream* os) { *os << engine::EnumText(v); }
+inline void PrintTo(NPCStatus v, std::ostream* os) { *os << engine::EnumText(v); }
