@@ -21,6 +21,7 @@ public:
     static void DescribeFields(engine::RecordFields<Item>& f) {
         f.Add("TypeItem", &Item::TypeItem);
         f.Add("IsDestroyUsed", &Item::IsDestroyUsed);
+        f.Add("_isUsing", &Item::_isUsing);
         f.Add("_aniItem", &Item::_aniItem);
         f.Add("_timeUsed", &Item::_timeUsed);
         f.Add("_linkTranf", &Item::_linkTranf);
