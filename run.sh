@@ -13,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev libbullet-dev librecast-dev
   nlohmann-json3-dev libsqlite3-dev libicu-dev
+  libsdl2-dev libsdl2-mixer-dev
 )
 
 install_missing() {

@@ -7,7 +7,18 @@
 
 namespace engine {
 
+namespace {
+thread_local std::vector<MainThreadQueue::Work>* tCapture = nullptr;
+}
+
+PostCapture::PostCapture(std::vector<MainThreadQueue::Work>& into) : previous_(tCapture) { tCapture = &into; }
+PostCapture::~PostCapture() { tCapture = previous_; }
+
 void MainThreadQueue::Post(Work work) {
+    if (tCapture) {
+        tCapture->push_back(std::move(work));
+        return;
+    }
     std::lock_guard lock(mutex_);
     posted_.push_back(std::move(work));
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace engine {
 
@@ -20,7 +21,8 @@ public:
     using Work = std::function<void()>;
     using Ticket = uint64_t;
 
-    // Any thread.
+    // Any thread. Inside a PostCapture on the calling thread, the work goes to
+    // the capture instead.
     void Post(Work work);
     void Fulfil(Ticket ticket, Work work);
 
@@ -45,6 +47,20 @@ private:
     std::deque<Work> posted_;
     std::map<Ticket, Slot> slots_;
     Ticket nextTicket_ = 1;
+};
+
+// While one lives, what its thread posts is collected, not queued: a thread that
+// raises a batch of events can then hand all their work over under one ticket,
+// so that it lands at the same frame on every machine.
+class PostCapture {
+public:
+    explicit PostCapture(std::vector<MainThreadQueue::Work>& into);
+    ~PostCapture();
+    PostCapture(const PostCapture&) = delete;
+    PostCapture& operator=(const PostCapture&) = delete;
+
+private:
+    std::vector<MainThreadQueue::Work>* previous_;
 };
 
 }  // namespace engine

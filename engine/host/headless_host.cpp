@@ -44,7 +44,9 @@ int RunHeadless(const HeadlessOptions& options, std::FILE* out) {
     InstallPreferences(prefs.get());
 
     World world;
-    InstallSystems(world, settings);
+    SystemOptions systems;
+    systems.adsBehaviour = options.ads;
+    InstallSystems(world, settings, systems);
     const uint64_t seed = options.seed.value_or(SeedFromClock());
     world.GetRandom().Seed(seed);
     world.SetSceneSource(&loader);

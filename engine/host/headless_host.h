@@ -27,6 +27,7 @@ struct HeadlessOptions {
     std::string prefsPath;            // empty: in memory, or the user's own with useUserPrefs
     bool useUserPrefs = false;        // the game proper, not a test or balancing run
     bool quiet = false;               // no log lines on stderr
+    std::string ads;                  // ad network behaviour (see SystemOptions); "" as configured
     // Makes the driver that plays the run until it is done (frames and seconds
     // then do not count); nullptr for a plain run of frames.
     std::function<HeadlessDriver*(World&, uint64_t seed)> makeDriver;

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-void InstallSystems(World& world, const ProjectSettings& settings) {
+void InstallSystems(World& world, const ProjectSettings& settings, const SystemOptions& /*options*/) {
     InstallPhysics(world, settings);
     InstallNavigation(world, settings);
     InstallUI(world);

@@ -1,12 +1,23 @@
 #pragma once
-// Installs the world's subsystems: physics, navigation and UI (and, as they
-// come, audio and ads). Every host and test world starts with these.
+// Installs the world's subsystems: physics, navigation, UI, audio and the ad
+// network. Every host and test world starts with these.
+
+#include <string>
 
 #include "engine/core/project_settings.h"
 #include "engine/core/world.h"
 
 namespace engine {
 
-void InstallSystems(World& world, const ProjectSettings& settings);
+struct SystemOptions {
+    // Sound through the audio device (the window); otherwise the silent backend,
+    // which keeps the same state with game time (headless runs and tests).
+    bool audioDevice = false;
+    // How the ad network stand-in behaves: "" as content/ads.json says, or one
+    // of fill, no-fill, fail-load, fail-show, close-early.
+    std::string adsBehaviour;
+};
+
+void InstallSystems(World& world, const ProjectSettings& settings, const SystemOptions& options = {});
 
 }  // namespace engine
