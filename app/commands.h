@@ -8,6 +8,7 @@ namespace app {
 int RunHeadlessCommand(Args& args, bool saySampleRun);
 int RunPrefsCommand(Args& args);
 int RunAssetCommand(Args& args);
+int RunSoundCommand(Args& args);
 void PrintUsage();
 
 }  // namespace app

@@ -1,16 +1,62 @@
+#include <charconv>
 #include <cstdio>
 
 #include "app/commands.h"
+#include "engine/ads/ad_settings.h"
 #include "engine/host/headless_host.h"
 #include "game/autopilot/match_driver.h"
 
 namespace app {
+
+namespace {
+
+// --shop buy:ID or select:ID: open the shop from the start screen, press the
+// cell's button, and close the shop again.
+void AddShopSteps(const std::string& value, MatchFlow& flow) {
+    const size_t colon = value.find(':');
+    const std::string what = value.substr(0, colon);
+    if (colon == std::string::npos || (what != "buy" && what != "select"))
+        throw UsageError{"--shop takes buy:ID or select:ID, not '" + value + "'"};
+    const int64_t id = ParseInt("--shop", value.substr(colon + 1));
+    if (id < 0 || id > 1000) throw UsageError{"--shop: no body " + std::to_string(id)};
+    const std::string cell = "ShopItem " + std::to_string(id);
+    flow.beforeFirstMatch.push_back({"Shop", {}});
+    flow.beforeFirstMatch.push_back({cell + (what == "buy" ? "/BuyButton" : "/SelectButton"), {}});
+    flow.beforeFirstMatch.push_back({"ShopScreen/BackButton", {}});
+}
+
+// --settings sound, music or joystick:V: open the settings from the start screen,
+// press the sound or music button or set the joystick-size slider to V, and go back.
+void AddSettingsSteps(const std::string& value, MatchFlow& flow) {
+    UiStep step;
+    if (value == "sound") {
+        step.target = "SettingScreen/SoundButton";
+    } else if (value == "music") {
+        step.target = "SettingScreen/MusicButton";
+    } else if (value.rfind("joystick:", 0) == 0) {
+        const std::string text = value.substr(9);
+        float size = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), size);
+        if (ec != std::errc() || end != text.data() + text.size() || !(size >= 0 && size <= 1))
+            throw UsageError{"--settings joystick:V needs a size from 0 to 1 (the slider's range), not '" + text + "'"};
+        step.target = "SettingScreen/JoystickSlider";
+        step.sliderValue = size;
+    } else {
+        throw UsageError{"--settings takes sound, music or joystick:V, not '" + value + "'"};
+    }
+    flow.beforeFirstMatch.push_back({"Setting", {}});
+    flow.beforeFirstMatch.push_back(step);
+    flow.beforeFirstMatch.push_back({"SettingScreen/BackButton", {}});
+}
+
+}  // namespace
 
 int RunHeadlessCommand(Args& args, bool saySampleRun) {
     engine::HeadlessOptions options;
     bool levelGiven = false;
     std::string mode;
     int matches = 1;
+    MatchFlow flow;
     bool lengthGiven = false;
     while (!args.Empty()) {
         const std::string flag = args.Take();
@@ -41,6 +87,20 @@ int RunHeadlessCommand(Args& args, bool saySampleRun) {
         } else if (flag == "--matches") {
             matches = static_cast<int>(ParseInt(flag, args.TakeValue(flag)));
             if (matches < 1 || matches > 100000) throw UsageError{"--matches needs 1 to 100000"};
+        } else if (flag == "--then") {
+            flow.then = args.TakeValue(flag);
+            if (flow.then != "replay" && flow.then != "next" && flow.then != "video")
+                throw UsageError{"--then is replay, next or video, not '" + flow.then + "'"};
+            flow.thenAfterLast = true;
+        } else if (flag == "--shop") {
+            AddShopSteps(args.TakeValue(flag), flow);
+        } else if (flag == "--settings") {
+            AddSettingsSteps(args.TakeValue(flag), flow);
+        } else if (flag == "--ads") {
+            options.ads = args.TakeValue(flag);
+            std::string why;
+            if (engine::AdBehaviour b; options.ads.empty() || !engine::ParseAdBehaviour(options.ads, b, why))
+                throw UsageError{"--ads is " + std::string(engine::kAdBehaviourNames) + ", not '" + options.ads + "'"};
         } else if (flag == "--trace") {
             options.trace = true;
         } else if (flag == "--quiet") {
@@ -55,11 +115,14 @@ int RunHeadlessCommand(Args& args, bool saySampleRun) {
     }
     if (levelGiven && !options.sceneFile.empty()) throw UsageError{"give --level or --scene, not both"};
     if (mode.empty() && matches != 1) throw UsageError{"--matches goes with --mode"};
+    if (mode.empty() && (flow.thenAfterLast || !flow.beforeFirstMatch.empty()))
+        throw UsageError{"--then, --shop and --settings go with --mode"};
     // Matches are played by a driver that the host runs until it is done.
     std::unique_ptr<MatchDriver> driver;
     options.makeDriver = [&](engine::World& world, uint64_t seed) -> engine::HeadlessDriver* {
         if (mode.empty()) return nullptr;
-        driver = std::make_unique<MatchDriver>(world, mode == "hider" ? GameMode::HIDER : GameMode::SEEKER, matches, seed);
+        driver = std::make_unique<MatchDriver>(world, mode == "hider" ? GameMode::HIDER : GameMode::SEEKER, matches, seed,
+                                               flow);
         return driver.get();
     };
     options.useUserPrefs = saySampleRun;

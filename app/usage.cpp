@@ -20,11 +20,27 @@ void PrintUsage() {
                            to the end-of-match screen, loading the level anew
                            for each
         --matches N        how many matches to play with --mode (default 1)
+        --then replay|next|video
+                           after each match, press this button of the end screen
+                           (default: replay, and nothing after the last match)
+        --shop buy:ID | select:ID
+                           before the first match, open the shop from the start
+                           screen and buy or equip body ID (may be repeated)
+        --settings sound | music | joystick:V
+                           before the first match, open the settings from the
+                           start screen, switch sound or music, or set the
+                           joystick size to V (0 to 1), and go back (may be
+                           repeated; the settings are saved)
         --seed N           random seed (default: from the clock; the trace shows it)
         --frames N         run N frames, or
         --seconds S        run S seconds of game time (default 10; with --mode
                            the matches decide, and this is not needed)
         --frame-time S     seconds per frame (default 1/60)
+        --ads fill|no-fill|fail-load|fail-show|close-early
+                           how the ad network stand-in behaves (default: as
+                           content/ads.json says): ads load and play to the
+                           end, find no ad, fail with a network error, fail
+                           to show, or are closed before the reward
         --trace            print one JSON object a line for every event
         --quiet            no log lines on stderr
       The last line of output is a JSON summary (with --mode: the result of
@@ -33,6 +49,9 @@ void PrintUsage() {
 
   hideseek prefs dump | get KEY | set KEY VALUE | reset
       Look at and edit the saved data. dump prints one JSON object of every key.
+
+  hideseek sound export DIR
+      Write the game's sounds (click, caught, music) as .wav files, to listen to.
 
   hideseek asset validate FILE [--type NAME]
       Run a data asset's edit checks, as the editor does, and write it back

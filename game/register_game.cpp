@@ -14,10 +14,13 @@
 #include "game/ui/audio_manager.h"
 #include "game/ui/canvas_manager.h"
 #include "game/ui/mobile_full_video.h"
+#include "game/ui/mobile_reward_video_ad.h"
 #include "game/ui/ui_end_game_controller.h"
 #include "game/ui/ui_gameplay_controller.h"
 #include "game/ui/ui_loading_controller.h"
 #include "game/ui/ui_setting_controller.h"
+#include "game/ui/shop_data.h"
+#include "game/ui/shop_item.h"
 #include "game/ui/ui_shop_controller.h"
 #include "game/ui/ui_start_controller.h"
 
@@ -37,11 +40,14 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Add<UIEndGameController>("UIEndGameController");
     registry.Add<UISettingController>("UISettingController");
     registry.Add<UIShopController>("UIShopController");
+    registry.Add<ShopItem>("ShopItem");
     registry.Add<AudioManager>("AudioManager");
     registry.Add<MobileFullVideo>("MobileFullVideo");
+    registry.Add<MobileRewardVideoAd>("MobileRewardVideoAd");
 }
 
 void RegisterGameAssets(engine::DataAssetRegistry& registry) {
     using Vela::SDK::Analytic::EventDataAsset;
     registry.Add<EventDataAsset>("EventDataAsset", EventDataAsset::kMenuPath, EventDataAsset::kDefaultFileName);
+    registry.Add<ShopDataAsset>("ShopDataAsset", ShopDataAsset::kMenuPath, ShopDataAsset::kDefaultFileName);
 }

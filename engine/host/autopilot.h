@@ -16,9 +16,13 @@ class Autopilot {
 public:
     explicit Autopilot(World& world) : world_(world) {}
 
-    // Presses and releases at the centre of the shown UI object with this name.
-    // False when no such object is shown.
+    // Presses and releases at the centre of the shown UI object with this name
+    // (or path end, "Cell 3/BuyButton"). False when no such object is shown or
+    // something else is drawn over its centre.
     bool PressButton(std::string_view objectName);
+    // Taps the named slider where its value would be `value` (from its minimum to
+    // its maximum, left to right). False when no such slider is shown.
+    bool SetSlider(std::string_view objectName, float value);
     // Holds a finger on the named touch area and points it `reachPixels` along
     // `direction` (length 0..1) from where it went down; a zero direction lifts it.
     void Steer(std::string_view areaName, Vec2 direction, float reachPixels);
@@ -27,6 +31,7 @@ public:
 
 private:
     UIRect* Find(std::string_view objectName) const;
+    bool Reaches(const UIRect& rect, Vec2 point) const;
 
     World& world_;
     bool holding_ = false;

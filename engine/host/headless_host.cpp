@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/ads/ad_settings.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/host/headless_driver.h"
@@ -24,6 +25,9 @@ int RunHeadless(const HeadlessOptions& options, std::FILE* out) {
     ProjectSettings settings;
     std::string error;
     if (!LoadProjectSettings(content, settings, error)) return fail("content at " + content.Root() + ": " + error);
+    AdSettings ads;
+    if (!LoadAdSettings(content, ads, error)) return fail("content at " + content.Root() + ": " + error);
+    if (AdBehaviour behaviour; !ParseAdBehaviour(options.ads, behaviour, error)) return fail("--ads: " + error);
     SceneLoader loader(content, ComponentRegistry::Global(), settings);
     int buildIndex = options.level;
     if (!options.sceneFile.empty()) {
@@ -46,6 +50,7 @@ int RunHeadless(const HeadlessOptions& options, std::FILE* out) {
     World world;
     SystemOptions systems;
     systems.adsBehaviour = options.ads;
+    systems.adSettings = ads;
     InstallSystems(world, settings, systems);
     const uint64_t seed = options.seed.value_or(SeedFromClock());
     world.GetRandom().Seed(seed);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/ads/ad_settings.h"
 #include "engine/core/project_settings.h"
 #include "engine/core/world.h"
 
@@ -16,6 +17,8 @@ struct SystemOptions {
     // How the ad network stand-in behaves: "" as content/ads.json says, or one
     // of fill, no-fill, fail-load, fail-show, close-early.
     std::string adsBehaviour;
+    // The ad network's settings: content/ads.json (LoadAdSettings), or the defaults.
+    AdSettings adSettings;
 };
 
 void InstallSystems(World& world, const ProjectSettings& settings, const SystemOptions& options = {});

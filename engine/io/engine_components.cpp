@@ -1,6 +1,7 @@
 #include "engine/io/engine_components.h"
 
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_player.h"
 #include "engine/io/component_registry.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_link.h"
@@ -39,6 +40,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     registry.Add<Animator>("Animator");
     registry.Add<MeshHolder>("MeshHolder");
     registry.Add<Camera>("Camera");
+    registry.Add<AudioPlayer>("AudioPlayer");
 }
 
 }  // namespace engine

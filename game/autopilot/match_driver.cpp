@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/ads/ad_network.h"
+#include "engine/core/log.h"
 #include "engine/core/trace_sink.h"
 #include "engine/ui/ui_rect.h"
 #include "game/input/floating_joystick.h"
@@ -36,19 +38,71 @@ bool WinShown(engine::SceneObject& end) {
 
 }  // namespace
 
-MatchDriver::MatchDriver(engine::World& world, GameMode mode, int matches, uint64_t seed)
-    : finger_(world), brain_(seed ^ 0x9e3779b97f4a7c15ULL), mode_(mode), matches_(matches) {}
+MatchDriver::MatchDriver(engine::World& world, GameMode mode, int matches, uint64_t seed, MatchFlow flow)
+    : finger_(world), brain_(seed ^ 0x9e3779b97f4a7c15ULL), mode_(mode), matches_(matches), flow_(std::move(flow)) {}
+
+// The steps before the first match, one at a time, each given a few frames for
+// the screens to answer; a target that cannot be touched within five seconds is
+// reported and skipped. (The loading screen covers the start screen for up to
+// three seconds after it comes up.)
+void MatchDriver::WorkStartScreen(engine::World& world, GameManager& gm) {
+    const double now = world.GetTime().gameTime;
+    if (settleFrames_ > 0) {
+        --settleFrames_;
+        return;
+    }
+    if (!results_.empty() || nextStep_ >= flow_.beforeFirstMatch.size()) {
+        if (gm.GameplayMode() == GameMode::NONE) finger_.PressButton(mode_ == GameMode::HIDER ? "Hide" : "Seek");
+        return;
+    }
+    const UiStep& step = flow_.beforeFirstMatch[nextStep_];
+    if (stepSince_ <= 0) stepSince_ = now;
+    const bool done = step.sliderValue ? finger_.SetSlider(step.target, *step.sliderValue) : finger_.PressButton(step.target);
+    if (!done && now - stepSince_ < 5.0) return;
+    if (!done) engine::log::Error("the autopilot found no '" + step.target + "' on the screen; it goes on without it");
+    ++nextStep_;
+    stepSince_ = 0;
+    settleFrames_ = 3;
+}
+
+// After a match: the end screen's button for what comes next. A video that does
+// not lead on (no ad, closed early, failed) leaves the screen up; after a while
+// the replay button is pressed instead.
+void MatchDriver::Leave(engine::World& world) {
+    const double now = world.GetTime().gameTime;
+    if (leftAt_ > 0 && !leftScene_) {  // the level's own manager is gone: a scene was loaded
+        phase_ = Phase::Reloading;
+        return;
+    }
+    if (leftAt_ <= 0) {
+        leftAt_ = now;
+        leftScene_ = GameManager::Instance();
+        const std::string button = flow_.then == "next" ? "NextLevel" : flow_.then == "video" ? "Video" : "Replay";
+        finger_.PressButton(button);
+        return;
+    }
+    if (now - leftAt_ > 30) {
+        engine::log::Warning("the video did not lead to the next level; replaying instead");
+        finger_.PressButton("Replay");
+        leftAt_ = now;
+    }
+}
 
 void MatchDriver::BeforeFrame(engine::World& world) {
     GameManager* gm = GameManager::Instance().Get();
     const double now = world.GetTime().gameTime;
+    // A full-screen ad covers everything: no finger reaches the screens under it.
+    if (engine::AdNetwork* ads = engine::AdNetwork::Of(world); ads && ads->Presentation() && phase_ != Phase::Playing) return;
     switch (phase_) {
         case Phase::Reloading:
-            if (!world.IsSceneLoadRequested()) phase_ = Phase::WaitStart;
+            if (!world.IsSceneLoadRequested()) {
+                phase_ = Phase::WaitStart;
+                done_ = static_cast<int>(results_.size()) >= matches_;
+            }
             break;
+        case Phase::Leaving: Leave(world); break;
         case Phase::WaitStart:
-            if (gm && gm->GameStatus() == GameState::READY && gm->GameplayMode() == GameMode::NONE)
-                finger_.PressButton(mode_ == GameMode::HIDER ? "Hide" : "Seek");
+            if (gm && gm->GameStatus() == GameState::READY) WorkStartScreen(world, *gm);
             if (gm && gm->GameplayMode() != GameMode::NONE) {
                 startedAt_ = now;
                 phase_ = Phase::Playing;
@@ -64,6 +118,7 @@ void MatchDriver::BeforeFrame(engine::World& world) {
                 pending_.hiders = static_cast<int>(gm->ListHiderCtrl.size());
                 pending_.seekers = static_cast<int>(gm->ListSeekerCtrl.size());
                 pending_.caught = gm->CountNPCIsDie();
+                pending_.level = world.ActiveSceneIndex();
                 phase_ = Phase::Ended;
                 break;
             }
@@ -91,17 +146,20 @@ void MatchDriver::BeforeFrame(engine::World& world) {
                 w.Member("isWin", r.isWin);
                 w.Member("stars", r.stars);
             });
-            if (!Finished()) {
-                world.LoadScene(PlayerPrefManager::Level());  // what the replay button does
-                phase_ = Phase::Reloading;
+            const bool last = static_cast<int>(results_.size()) >= matches_;
+            if (last && !flow_.thenAfterLast) {
+                done_ = true;
+                break;
             }
+            leftAt_ = 0;
+            phase_ = Phase::Leaving;
             break;
         }
     }
 }
 
 void MatchDriver::WriteSummary(engine::JsonWriter& w) const {
-    w.Member("level", PlayerPrefManager::Level());
+    w.Member("level", results_.empty() ? PlayerPrefManager::Level() : results_.front().level);
     w.Member("mode", mode_ == GameMode::HIDER ? "hider" : "seeker");
     w.Member("matches", static_cast<int>(results_.size()));
     w.Key("results").BeginArray();
@@ -114,6 +172,7 @@ void MatchDriver::WriteSummary(engine::JsonWriter& w) const {
             .Member("hiders", r.hiders)
             .Member("seekers", r.seekers)
             .Member("caught", r.caught)
+            .Member("level", r.level)
             .EndObject();
     }
     w.EndArray();

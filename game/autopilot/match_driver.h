@@ -1,14 +1,33 @@
 #pragma once
-// Plays whole matches headless: presses Hide or Seek on the start screen, lets
-// the player's brain hold the joystick, waits for the end-of-match screen, notes
-// the result and loads the level again, as the replay button does.
+// Plays whole matches headless: works the start screen (the shop, the
+// settings) as a finger would, presses Hide or Seek, lets the player's brain
+// hold the joystick, waits for the end-of-match screen, notes the result and
+// presses one of its buttons (replay unless told otherwise) for the next match.
 
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "engine/core/ref.h"
 #include "engine/host/autopilot.h"
 #include "engine/host/headless_driver.h"
 #include "game/autopilot/player_brain.h"
 #include "game/match/game_types.h"
+
+class GameManager;
+
+// One touch on a screen: a button pressed by name (or path end), or a slider set.
+struct UiStep {
+    std::string target;
+    std::optional<float> sliderValue;
+};
+
+// What the driver does around the matches.
+struct MatchFlow {
+    std::vector<UiStep> beforeFirstMatch;  // on the start screen, before Hide or Seek
+    std::string then = "replay";           // after each match: replay, next or video
+    bool thenAfterLast = false;            // also after the last match (when asked for on the command line)
+};
 
 class MatchDriver : public engine::HeadlessDriver {
 public:
@@ -18,24 +37,35 @@ public:
         int stars = 0;
         double seconds = 0;  // from StartGame to ENDGAME
         int hiders = 0, seekers = 0, caught = 0;  // when the match was decided
+        int level = 0;                            // build index
     };
 
-    MatchDriver(engine::World& world, GameMode mode, int matches, uint64_t seed);
+    MatchDriver(engine::World& world, GameMode mode, int matches, uint64_t seed, MatchFlow flow = {});
 
     void BeforeFrame(engine::World& world) override;
-    bool Finished() const override { return static_cast<int>(results_.size()) >= matches_; }
+    bool Finished() const override { return done_; }
     void WriteSummary(engine::JsonWriter& w) const override;
     double TimeLimit() const override { return 600.0 * matches_; }
     const std::vector<Result>& Results() const { return results_; }
 
 private:
-    enum class Phase { WaitStart, Playing, Ended, Reloading };
+    enum class Phase { WaitStart, Playing, Ended, Leaving, Reloading };
+
+    void WorkStartScreen(engine::World& world, GameManager& gm);
+    void Leave(engine::World& world);
 
     engine::Autopilot finger_;
     PlayerBrain brain_;
     GameMode mode_;
     int matches_;
+    MatchFlow flow_;
     Phase phase_ = Phase::WaitStart;
+    size_t nextStep_ = 0;      // of flow_.beforeFirstMatch
+    int settleFrames_ = 0;     // frames to let the screens answer a touch
+    double stepSince_ = 0;     // game time the current step has waited for its target
+    double leftAt_ = 0;
+    engine::Ref<GameManager> leftScene_;  // empty once the scene it belongs to is replaced
+    bool done_ = false;
     double startedAt_ = 0;
     Result pending_;  // taken when the match is decided, completed from the end screen
     std::vector<Result> results_;

@@ -2,7 +2,18 @@
 
 #include <algorithm>
 
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "game/ui/audio_manager.h"
+#include "game/ui/mobile_reward_video_ad.h"
+#include "game/ui/player_pref_manager.h"
+
+namespace {
+void ClickSound() {
+    if (auto audio = AudioManager::Instance()) audio->PlayBtnClickSound();
+}
+}  // namespace
 
 void UIEndGameController::ShowEndGame(bool isWin, int countStar) {
     ShowStar(countStar);
@@ -15,3 +26,44 @@ void UIEndGameController::ShowStar(int count) {
     for (int i = 0; i < std::min(count, stars); ++i) _transfStarParent->GetChild(i).Object().SetActive(true);
     for (int i = std::max(count, 0); i < stars; ++i) _transfStarParent->GetChild(i).Object().SetActive(false);
 }
+
+int UIEndGameController::NextLevel(int level, int sceneCount) {
+    const int next = level + 1;
+    return next >= sceneCount ? 0 : next;
+}
+
+void UIEndGameController::LoadNextLevel() {
+    GetWorld().LoadScene(NextLevel(PlayerPrefManager::Level(), GetWorld().SceneCount()));
+}
+
+void UIEndGameController::btnReplay_Click() {
+    ClickSound();
+    GetWorld().LoadScene(PlayerPrefManager::Level());
+}
+
+void UIEndGameController::btnNextLevel_Click() {
+    ClickSound();
+    LoadNextLevel();
+}
+
+void UIEndGameController::btnShowVideo_Click() {
+    ClickSound();
+    if (auto audio = AudioManager::Instance()) audio->PauseMusicbackground(true);
+    // The actions reach this screen through a weak reference: the video may end
+    // after the screen has gone with its scene.
+    engine::Ref<UIEndGameController> self(this);
+    if (auto ads = MobileRewardVideoAd::instance)
+        ads->ShowVideoAds([self] { if (self) self->ShowAdsCompleted(); },
+                          [self] { if (self) self->AdsClose(); },
+                          [self] { if (self) self->AdsFail(); });
+}
+
+void UIEndGameController::ShowAdsCompleted() {
+    if (auto audio = AudioManager::Instance()) audio->PauseMusicbackground(false);
+    LoadNextLevel();
+    engine::log::Info("complete");
+}
+
+void UIEndGameController::AdsClose() { engine::log::Info("close"); }
+
+void UIEndGameController::AdsFail() { engine::log::Info("fail"); }

@@ -1,6 +1,41 @@
 #pragma once
-// The settings screen (sound, music, joystick size), shown and hidden by the screen manager.
+// The settings screen: sound and music on or off, and the size of the on-screen
+// joystick. Every change is saved at once, as a whole record, and applied at
+// once to the running level. Opening it does not pause the match.
 
-#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
+#include "engine/io/component_registry.h"
+#include "engine/io/fields.h"
+#include "engine/ui/controls.h"
+#include "game/ui/save_data.h"
 
-class UISettingController : public engine::Component {};
+class UISettingController : public engine::Component {
+public:
+    // Slider moved: the joystick is drawn at 1 + value. No click sound.
+    void sliderJoystock_ValueChange(float value);
+    void btnSound_Click();
+    void btnMusic_Click();
+    void btnBack_click();
+
+    static void DescribeFields(engine::RecordFields<UISettingController>& f) {
+        f.Add("_imageSondbtnOn", &UISettingController::_imageSondbtnOn);
+        f.Add("_imageMusicbtnOn", &UISettingController::_imageMusicbtnOn);
+        f.Add("_sliderJoystick", &UISettingController::_sliderJoystick);
+    }
+    static void DescribeMethods(engine::MethodTable<UISettingController>& m) {
+        m.Add("sliderJoystock_ValueChange", &UISettingController::sliderJoystock_ValueChange);
+        m.Add("btnSound_Click", &UISettingController::btnSound_Click);
+        m.Add("btnMusic_Click", &UISettingController::btnMusic_Click);
+        m.Add("btnBack_click", &UISettingController::btnBack_click);
+    }
+
+protected:
+    void OnFirstFrame() override;
+
+private:
+    engine::Ref<engine::SceneObject> _imageSondbtnOn;   // the sound button's look when on
+    engine::Ref<engine::SceneObject> _imageMusicbtnOn;  // the music button's look when on
+    engine::Ref<engine::UISlider> _sliderJoystick;
+    SettingSaveData _settingData{0, true, true};  // the screen's working copy, loaded on its first frame
+};

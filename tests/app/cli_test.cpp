@@ -69,6 +69,9 @@ TEST_F(CliTest, BadArgumentsExitWithStatusTwoAndSayWhy) {
         {"--headless --level 99", "there is no level 99"},
         {"--headless --frame-time -1", "--frame-time needs a number above 0"},
         {"prefs frobnicate", "prefs needs dump"},
+        {"--headless --mode seeker --then forward", "--then is replay, next or video"},
+        {"--headless --mode seeker --shop steal:3", "--shop takes buy:ID or select:ID"},
+        {"--headless --shop buy:3", "go with --mode"},
     };
     for (auto [args, message] : cases) {
         const Outcome r = Hideseek(std::string(args) + " --prefs " + prefs);
@@ -148,6 +151,27 @@ TEST_F(CliTest, AssetValidateCleansTheEventCatalogueAndWritesItBack) {
     const Outcome bad = Hideseek("asset validate " + file.string());
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("ListEvents[0].EventName: expected a string"), std::string::npos) << bad.err;
+}
+
+TEST_F(CliTest, AHeadlessFlowBuysInTheShopPlaysAndGoesOnToTheNextLevel) {
+    const Outcome r = Hideseek("--headless --level 0 --mode seeker --matches 2 --seed 5 --shop buy:3 --then next --trace --quiet --prefs " + prefs);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    std::vector<std::string> buttons;
+    int loads = 0;
+    for (const std::string& line : lines) {
+        engine::JsonDocument doc;
+        std::string error;
+        ASSERT_TRUE(doc.Parse(line, error)) << error;
+        const std::string event = doc.Root().Member("event").AsString();
+        if (event == "button") buttons.push_back(doc.Root().Member("name").AsString());
+        loads += event == "scene_loaded";
+    }
+    const std::vector<std::string> expected = {"Shop", "BuyButton", "BackButton", "Seek", "NextLevel", "Seek", "NextLevel"};
+    EXPECT_EQ(buttons, expected);
+    EXPECT_EQ(loads, 3);  // the first level, then after each match the next, which wraps to it
+    EXPECT_EQ(Hideseek("prefs get COIN --prefs " + prefs).out, "8799\n");  // the cat cost 1200
+    EXPECT_NE(Hideseek("prefs get SHOP_VALUE --prefs " + prefs).out.find(R"("EquipedID":3)"), std::string::npos);
 }
 
 }  // namespace

@@ -55,8 +55,21 @@ std::string MatchScene(const MatchSetup& s) {
            {{"id", "seeker_surface"},
             {"name", "SeekerSurface"},
             {"components", {{{"type", "NavMeshSurface"}, {"agentTypeIndex", 1}, {"collectLayers", layers}}}}}}}});
-    objects.push_back({{"name", "Audio"}, {"components", {{{"type", "AudioManager"}}}}});
+    objects.push_back(
+        {{"name", "Audio"},
+         {"components",
+          {{{"type", "AudioManager"},
+            {"_musicPlayer", {{"ref", "music"}}},
+            {"_soundPlayer", {{"ref", "sound"}}},
+            {"_btnSound", "click"},
+            {"_npcDieSound", "caught"}}}},
+         {"children",
+          {{{"id", "music"},
+            {"name", "Music"},
+            {"components", {{{"type", "AudioPlayer"}, {"clip", "music"}, {"loop", true}, {"volume", 0.6}}}}},
+           {{"id", "sound"}, {"name", "Sound"}, {"components", {{{"type", "AudioPlayer"}}}}}}}});
     objects.push_back({{"name", "Ads"}, {"components", {{{"type", "MobileFullVideo"}}}}});
+    objects.push_back({{"name", "RewardAds"}, {"components", {{{"type", "MobileRewardVideoAd"}}}}});
     objects.push_back({{"name", "Ground"},
                        {"tag", "Plane"},
                        {"layer", "Ground"},

@@ -1,8 +1,10 @@
 #include "tests/support/test_world.h"
 
+#include "engine/audio/audio_clip.h"
 #include "engine/host/systems.h"
 #include "engine/io/engine_components.h"
 #include "game/register_game.h"
+#include "game/ui/game_sounds.h"
 
 namespace test {
 
@@ -15,6 +17,7 @@ engine::ComponentRegistry& Registry() {
         engine::ComponentRegistry& r = engine::ComponentRegistry::Global();
         engine::RegisterEngineComponents(r);
         RegisterGameComponents(r);
+        RegisterGameSounds(engine::AudioClipLibrary::Global());
         return r;
     }();
     return registry;

@@ -1,0 +1,47 @@
+#include "game/ui/ui_setting_controller.h"
+
+#include "engine/core/trace_sink.h"
+#include "game/input/floating_joystick.h"
+#include "game/ui/audio_manager.h"
+#include "game/ui/canvas_manager.h"
+#include "game/ui/player_pref_manager.h"
+
+void UISettingController::OnFirstFrame() {
+    _settingData = PlayerPrefManager::GetSettingData();
+    _imageSondbtnOn->SetActive(_settingData.IsSoundOn);
+    _imageMusicbtnOn->SetActive(_settingData.IsMusicOn);
+    // Should the slider report this, its handler sees the stored size and does nothing.
+    _sliderJoystick->SetValue(_settingData.SizeJoystick);
+}
+
+void UISettingController::sliderJoystock_ValueChange(float value) {
+    if (value == _settingData.SizeJoystick) return;
+    _settingData.SizeJoystick = value;
+    CanvasManager::Instance()->GetJoyStick()->ChangeJoyStickSize(value + 1);
+    PlayerPrefManager::SetSettingData(_settingData);
+}
+
+void UISettingController::btnSound_Click() {
+    _settingData.IsSoundOn = !_settingData.IsSoundOn;
+    AudioManager::Instance()->ActiveSoundPlayer(_settingData.IsSoundOn);
+    _imageSondbtnOn->SetActive(_settingData.IsSoundOn);
+    PlayerPrefManager::SetSettingData(_settingData);
+    AudioManager::Instance()->PlayBtnClickSound();  // heard only when sound has just come on
+}
+
+void UISettingController::btnMusic_Click() {
+    _settingData.IsMusicOn = !_settingData.IsMusicOn;
+    AudioManager::Instance()->ActiveMusicPlayer(_settingData.IsMusicOn);
+    _imageMusicbtnOn->SetActive(_settingData.IsMusicOn);
+    PlayerPrefManager::SetSettingData(_settingData);
+    AudioManager::Instance()->PlayBtnClickSound();
+}
+
+void UISettingController::btnBack_click() {
+    engine::TraceEvent("screen", [](engine::JsonWriter& w) {
+        w.Member("screen", "setting");
+        w.Member("shown", false);
+    });
+    Object().SetActive(false);
+    AudioManager::Instance()->PlayBtnClickSound();
+}

@@ -1,0 +1,88 @@
+// The end-of-match screen: stars, the win and lose panels, and what its
+// buttons load.
+
+#include <gtest/gtest.h>
+
+#include "engine/host/autopilot.h"
+#include "game/ui/audio_manager.h"
+#include "game/ui/player_pref_manager.h"
+#include "game/ui/ui_end_game_controller.h"
+#include "tests/support/match_world.h"
+
+namespace {
+
+using test::MatchWorld;
+
+TEST(NextLevel, FollowsTheBuildOrderAndWrapsToTheFirst) {
+    struct Case {
+        int level, scenes, next;
+    };
+    for (const Case c : {Case{0, 8, 1}, Case{6, 8, 7}, Case{7, 8, 0}, Case{0, 1, 0}, Case{0, 2, 1}, Case{1, 2, 0},
+                         Case{12, 8, 0}})
+        EXPECT_EQ(UIEndGameController::NextLevel(c.level, c.scenes), c.next) << c.level << " of " << c.scenes;
+}
+
+class EndScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        t.ToReady();
+        t.StepSeconds(3.1);  // the loading screen gone
+        screen = t.Find("Screens/EndScreen").GetComponent<UIEndGameController>();
+    }
+    int StarsLit() {
+        int lit = 0;
+        for (const char* star : {"Star1", "Star2", "Star3"})
+            lit += t.Find(std::string("Screens/EndScreen/Stars/") + star).ActiveSelf();
+        return lit;
+    }
+    // Shown, as the match's end shows it, and given time to draw.
+    void Show(bool isWin, int stars) {
+        t.Find("Screens/EndScreen").SetActive(true);
+        screen->ShowEndGame(isWin, stars);
+        t.Step();
+    }
+    MatchWorld t;
+    UIEndGameController* screen = nullptr;
+    engine::Autopilot finger{t.world()};
+};
+
+TEST_F(EndScreen, LightsTheFirstStarsAndHidesTheRest) {
+    struct Case {
+        int count, lit;
+        bool win;
+    };
+    for (const Case c : {Case{2, 2, true}, Case{0, 0, false}, Case{5, 3, true}, Case{3, 3, false}, Case{1, 1, true},
+                         Case{-1, 0, false}}) {
+        screen->ShowEndGame(c.win, c.count);
+        EXPECT_EQ(StarsLit(), c.lit) << c.count;
+        EXPECT_EQ(t.Find("Screens/EndScreen/Stars/Star1").ActiveSelf(), c.lit >= 1);
+        EXPECT_EQ(t.Find("Screens/EndScreen/WinPanel").ActiveSelf(), c.win);
+        EXPECT_EQ(t.Find("Screens/EndScreen/LosePanel").ActiveSelf(), !c.win);
+    }
+}
+
+TEST(EndScreenLevels, NextLevelAndReplayLoadTheLevelsOfTheBuild) {
+    struct Case {
+        const char* button;
+        int level;       // saved as last started
+        int expected;    // loaded
+    };
+    // The shipped build: the first level is both the last and the next after it.
+    for (const Case c : {Case{"Replay", 0, 0}, Case{"NextLevel", 0, 0}}) {
+        test::TestWorld t(test::ShippedContentRoot());
+        t.LoadLevel(0);
+        for (int i = 0; i < 300 && !t.Find("Screens/StartScreen").ActiveSelf(); ++i) t.Step();
+        t.StepSeconds(3.6);  // ready, and the loading screen gone
+        PlayerPrefManager::Level(c.level);
+        t.Find("Screens/EndScreen").SetActive(true);
+        t.Step();
+        engine::Autopilot finger(t.world());
+        ASSERT_TRUE(finger.PressButton(c.button));
+        t.Step(2);
+        EXPECT_FALSE(t.world().IsSceneLoadRequested());
+        EXPECT_EQ(t.world().ActiveSceneIndex(), c.expected) << c.button;
+        EXPECT_FALSE(t.Find("Screens/EndScreen").ActiveSelf()) << "a fresh level, from its own start";
+    }
+}
+
+}  // namespace
