@@ -87,15 +87,18 @@ int RunPrefsCommand(Args& args) {
     }
     if (verb == "get") {
         const std::string& key = words[1];
-        if (!store->HasKey(key)) {
-            std::fprintf(stderr, "hideseek: no saved value '%s'\n", key.c_str());
-            return 1;
+        // Read as stored, whole number or text, so that text is not taken
+        // for a damaged number.
+        for (const auto& e : store->All()) {
+            if (e.key != key) continue;
+            if (e.isInt)
+                std::printf("%lld\n", static_cast<long long>(e.intValue));
+            else
+                std::printf("%s\n", e.text.c_str());
+            return 0;
         }
-        if (auto v = store->GetInt(key))
-            std::printf("%d\n", *v);
-        else
-            std::printf("%s\n", store->GetString(key, "").c_str());
-        return 0;
+        std::fprintf(stderr, "hideseek: no saved value '%s'\n", key.c_str());
+        return 1;
     }
     if (verb == "set") return SetValue(*store, words[1], words[2]);
     if (!store->DeleteAll()) {

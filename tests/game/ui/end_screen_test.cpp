@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ads/ad_network.h"
+#include "engine/core/log.h"
 #include "engine/host/autopilot.h"
+#include "game/match/game_manager.h"
 #include "game/ui/audio_manager.h"
 #include "game/ui/player_pref_manager.h"
 #include "game/ui/ui_end_game_controller.h"
@@ -84,5 +87,51 @@ TEST(EndScreenLevels, NextLevelAndReplayLoadTheLevelsOfTheBuild) {
         EXPECT_FALSE(t.Find("Screens/EndScreen").ActiveSelf()) << "a fresh level, from its own start";
     }
 }
+
+// The video button: a watched video loads the next level, anything less leaves
+// the player on the end screen. The shipped build has one level, so "next" is
+// a fresh load of it, seen as a new GameManager.
+class EndScreenVideo : public ::testing::TestWithParam<engine::AdBehaviour> {};
+
+TEST_P(EndScreenVideo, OnlyAWatchedVideoLoadsTheNextLevel) {
+    const engine::AdBehaviour behaviour = GetParam();
+    const bool rewarded = behaviour == engine::AdBehaviour::Fill;
+    engine::LogCapture logs;
+    test::TestWorld t(test::ShippedContentRoot());
+    engine::AdNetwork::Of(t.world())->SetBehaviour(behaviour);
+    t.LoadLevel(0);
+    for (int i = 0; i < 300 && !t.Find("Screens/StartScreen").ActiveSelf(); ++i) t.Step();
+    t.StepSeconds(5);  // the loading screen gone, the first video in (when there is one)
+    const engine::Ref<GameManager> before = GameManager::Instance();
+    t.Find("Screens/EndScreen").SetActive(true);
+    t.Step();
+    engine::Autopilot finger(t.world());
+    ASSERT_TRUE(finger.PressButton("Video"));
+    t.StepSeconds(60);  // long past any video's end
+
+    EXPECT_EQ(!before, rewarded) << "a new level only after the reward";
+    EXPECT_EQ(logs.Contains("complete", engine::LogLevel::Info), rewarded);
+    if (!rewarded) {
+        EXPECT_TRUE(t.Find("Screens/EndScreen").ActiveSelf());
+    }
+    if (behaviour == engine::AdBehaviour::CloseEarly) {
+        EXPECT_TRUE(logs.Contains("close", engine::LogLevel::Info));
+    }
+    if (behaviour == engine::AdBehaviour::NoFill) {
+        EXPECT_FALSE(logs.Contains("close", engine::LogLevel::Info)) << "no video, so nothing to close";
+        EXPECT_FALSE(logs.Contains("fail", engine::LogLevel::Info));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Behaviours, EndScreenVideo,
+                         ::testing::Values(engine::AdBehaviour::Fill, engine::AdBehaviour::CloseEarly,
+                                           engine::AdBehaviour::NoFill),
+                         [](const auto& row) {
+                             switch (row.param) {
+                                 case engine::AdBehaviour::Fill: return "Watched";
+                                 case engine::AdBehaviour::CloseEarly: return "ClosedEarly";
+                                 default: return "NothingLoaded";
+                             }
+                         });
 
 }  // namespace
