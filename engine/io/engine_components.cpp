@@ -11,6 +11,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_body.h"
 #include "engine/render/camera.h"
+#include "engine/render/look.h"
 #include "engine/render/mesh_holder.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
@@ -39,6 +40,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     registry.Add<NavAgent>("NavAgent");
     registry.Add<Animator>("Animator");
     registry.Add<MeshHolder>("MeshHolder");
+    registry.Add<Look>("Look");
     registry.Add<Camera>("Camera");
     registry.Add<AudioPlayer>("AudioPlayer");
 }
