@@ -5,7 +5,8 @@
 
 namespace app {
 
-int RunHeadlessCommand(Args& args, bool saySampleRun);
+int RunHeadlessCommand(Args& args);
+int RunWindowCommand(Args& args);
 int RunPrefsCommand(Args& args);
 int RunAssetCommand(Args& args);
 int RunSoundCommand(Args& args);

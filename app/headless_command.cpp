@@ -51,7 +51,7 @@ void AddSettingsSteps(const std::string& value, MatchFlow& flow) {
 
 }  // namespace
 
-int RunHeadlessCommand(Args& args, bool saySampleRun) {
+int RunHeadlessCommand(Args& args) {
     engine::HeadlessOptions options;
     bool levelGiven = false;
     std::string mode;
@@ -125,12 +125,6 @@ int RunHeadlessCommand(Args& args, bool saySampleRun) {
                                                flow);
         return driver.get();
     };
-    options.useUserPrefs = saySampleRun;
-    if (saySampleRun)
-        std::fprintf(stderr,
-                     "hideseek: the game window is not built yet; playing level 0 headless for %g seconds "
-                     "(hideseek --help for more)\n",
-                     options.seconds);
     return engine::RunHeadless(options, stdout);
 }
 

@@ -1,6 +1,7 @@
 // hideseek: the game, its headless host and its tools.
 
 #include <cstdio>
+#include <string>
 
 #include "app/commands.h"
 #include "engine/audio/audio_clip.h"
@@ -18,10 +19,7 @@ int main(int argc, char** argv) {
 
     app::Args args(argc, argv);
     try {
-        if (args.Empty()) {
-            // No window yet: play the first level headless, and say so.
-            return app::RunHeadlessCommand(args, true);
-        }
+        if (args.Empty()) return app::RunWindowCommand(args);
         const std::string first = args.Peek();
         if (first == "--help" || first == "-h" || first == "help") {
             app::PrintUsage();
@@ -39,7 +37,9 @@ int main(int argc, char** argv) {
             args.Take();
             return app::RunSoundCommand(args);
         }
-        return app::RunHeadlessCommand(args, false);
+        for (int i = 1; i < argc; ++i)
+            if (std::string(argv[i]) == "--headless") return app::RunHeadlessCommand(args);
+        return app::RunWindowCommand(args);
     } catch (const app::UsageError& e) {
         std::fprintf(stderr, "hideseek: %s\n(hideseek --help lists the commands)\n", e.message.c_str());
         return 2;

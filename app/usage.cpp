@@ -7,9 +7,23 @@ namespace app {
 void PrintUsage() {
     std::puts(R"(hideseek: a hide-and-seek game.
 
-  hideseek
-      Start the game. (The window is not built yet: this plays the first level
-      headless for 10 seconds and prints what happened.)
+  hideseek [window options]
+      Start the game in a window, on the level last started. Mouse or touch
+      for the screens and the joystick; WASD, the arrow keys or a gamepad's
+      left stick move too; Escape opens the settings or goes back; F11 for
+      full screen.
+        --level N          start on this level of the build instead
+        --script FILE      run the actions in FILE (one a line: wait S,
+                           wait-for NAME [S], wait-ready [S], click NAME,
+                           press X Y, drag X Y, release X Y, key NAME,
+                           hold NAME S, autopilot hider|seeker [N],
+                           screenshot FILE, print NAME, quit), then close
+        --screenshot FILE  save a PNG once the first screen is ready, then close
+        --size WxH         window size in points (default 540x960)
+        --no-vsync         draw as fast as the machine can
+        --frame-time S     seconds per frame (default: the clock's; 1/60 with
+                           --script or --screenshot)
+        --seed N, --ads BEHAVIOUR, --trace, --quiet as for --headless
 
   hideseek --headless [--level N | --scene FILE] [options]
       Run the game without a window, at a fixed frame time.

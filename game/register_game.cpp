@@ -1,5 +1,7 @@
 #include "game/register_game.h"
 
+#include "game/characters/body_look.h"
+
 #include "engine/io/component_registry.h"
 #include "engine/io/data_asset_registry.h"
 #include "game/framework/event_data_asset.h"
@@ -50,4 +52,8 @@ void RegisterGameAssets(engine::DataAssetRegistry& registry) {
     using Vela::SDK::Analytic::EventDataAsset;
     registry.Add<EventDataAsset>("EventDataAsset", EventDataAsset::kMenuPath, EventDataAsset::kDefaultFileName);
     registry.Add<ShopDataAsset>("ShopDataAsset", ShopDataAsset::kMenuPath, ShopDataAsset::kDefaultFileName);
+}
+
+bool RegisterGameSprites(engine::SpriteLibrary& library, const engine::Content& content, std::string& error) {
+    return RegisterBodyPortraits(library, content, error);
 }

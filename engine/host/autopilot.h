@@ -29,9 +29,12 @@ public:
     void Lift();
     bool IsHolding() const { return holding_; }
 
-private:
+    // The topmost shown UI object with this name (or path end), or nullptr.
     UIRect* Find(std::string_view objectName) const;
+    // True when a finger at `point` lands on the object itself or a part of it.
     bool Reaches(const UIRect& rect, Vec2 point) const;
+
+private:
 
     World& world_;
     bool holding_ = false;

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/host/headless_driver.h"
+#include "engine/host/host_session.h"
 #include "engine/host/systems.h"
 #include "engine/host/trace.h"
 #include "engine/io/component_registry.h"
@@ -21,40 +22,25 @@ int RunHeadless(const HeadlessOptions& options, std::FILE* out) {
         return 2;
     };
 
-    Content content(options.contentRoot.empty() ? Content::FindDefaultRoot(nullptr) : options.contentRoot);
-    ProjectSettings settings;
+    SessionOptions sessionOptions;
+    sessionOptions.contentRoot = options.contentRoot;
+    sessionOptions.sceneFile = options.sceneFile;
+    sessionOptions.ads = options.ads;
+    sessionOptions.prefsPath = options.prefsPath;
+    HostSession session;
     std::string error;
-    if (!LoadProjectSettings(content, settings, error)) return fail("content at " + content.Root() + ": " + error);
-    AdSettings ads;
-    if (!LoadAdSettings(content, ads, error)) return fail("content at " + content.Root() + ": " + error);
-    if (AdBehaviour behaviour; !ParseAdBehaviour(options.ads, behaviour, error)) return fail("--ads: " + error);
-    SceneLoader loader(content, ComponentRegistry::Global(), settings);
-    int buildIndex = options.level;
-    if (!options.sceneFile.empty()) {
-        loader.UseSingleSceneFile(options.sceneFile);
-        buildIndex = 0;
-    } else if (!loader.LoadBuildList(error)) {
-        return fail(error);
-    } else if (buildIndex < 0 || buildIndex >= loader.SceneCount()) {
-        return fail("there is no level " + std::to_string(buildIndex) + "; the build has levels 0 to " +
-                    std::to_string(loader.SceneCount() - 1));
-    }
-
-    // Headless runs keep their saved data to themselves unless told otherwise.
-    std::unique_ptr<PreferenceStore> prefs =
-        !options.prefsPath.empty() ? PreferenceStore::Open(options.prefsPath)
-        : options.useUserPrefs     ? PreferenceStore::Open(DefaultPreferencePath())
-                                   : PreferenceStore::OpenInMemory();
-    InstallPreferences(prefs.get());
+    if (!session.Open(sessionOptions, error)) return fail(error);
+    const int buildIndex = options.sceneFile.empty() ? options.level : 0;
+    if (std::string why = session.CheckLevel(buildIndex); !why.empty()) return fail(why);
 
     World world;
     SystemOptions systems;
     systems.adsBehaviour = options.ads;
-    systems.adSettings = ads;
-    InstallSystems(world, settings, systems);
+    systems.adSettings = session.Ads();
+    InstallSystems(world, session.Settings(), systems);
     const uint64_t seed = options.seed.value_or(SeedFromClock());
     world.GetRandom().Seed(seed);
-    world.SetSceneSource(&loader);
+    world.SetSceneSource(&session.Loader());
 
     Trace trace(out);
     if (options.trace) {
@@ -108,7 +94,6 @@ int RunHeadless(const HeadlessOptions& options, std::FILE* out) {
     SetActiveTrace(nullptr);
     std::fprintf(out, "%s\n", summary.Text().c_str());
     std::fflush(out);
-    InstallPreferences(nullptr);
     return status;
 }
 

@@ -24,8 +24,7 @@ struct HeadlessOptions {
     double seconds = 10;              // seconds of game time when frames < 0
     float frameTime = Time::kDefaultFrameTime;
     bool trace = false;
-    std::string prefsPath;            // empty: in memory, or the user's own with useUserPrefs
-    bool useUserPrefs = false;        // the game proper, not a test or balancing run
+    std::string prefsPath;            // empty: kept in memory for the run
     bool quiet = false;               // no log lines on stderr
     std::string ads;                  // ad network behaviour (see SystemOptions); "" as configured
     // Makes the driver that plays the run until it is done (frames and seconds

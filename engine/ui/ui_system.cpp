@@ -67,6 +67,10 @@ SceneObject* UISystem::TopmostAt(Vec2 screenPoint) const {
 }
 
 void UISystem::OnInput() {
+    if (backPressed_) {
+        backPressed_ = false;
+        if (backHandler_) backHandler_();
+    }
     const std::vector<Queued> events = std::move(queue_);
     queue_.clear();
     for (const Queued& q : events) {

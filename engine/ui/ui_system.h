@@ -3,6 +3,7 @@
 // queued by the host or the autopilot and delivered at the input step of the
 // next frame to the topmost element under the pointer.
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -23,6 +24,11 @@ public:
     void PointerMove(int pointerId, Vec2 position) { queue_.push_back({Kind::Move, pointerId, position}); }
     void PointerUp(int pointerId, Vec2 position) { queue_.push_back({Kind::Up, pointerId, position}); }
     bool IsPointerDown(int pointerId) const { return pressed_.count(pointerId) > 0; }
+
+    // The back key (Escape, a phone's back button), handled at the next input
+    // step by whatever the game set; nothing happens without a handler.
+    void PressBack() { backPressed_ = true; }
+    void SetBackHandler(std::function<void()> handler) { backHandler_ = std::move(handler); }
 
     // The topmost shown element under a point that takes pointers, or nullptr.
     SceneObject* TopmostAt(Vec2 screenPoint) const;
@@ -47,6 +53,8 @@ private:
     Vec2 screenSize_{540, 960};
     std::vector<Queued> queue_;
     std::map<int, Press> pressed_;
+    bool backPressed_ = false;
+    std::function<void()> backHandler_;
 };
 
 UISystem& InstallUI(World& world);

@@ -2,6 +2,8 @@
 
 #include "engine/core/world.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/ui_system.h"
 #include "game/match/match_trace.h"
 #include "game/ui/player_pref_manager.h"
 #include "game/ui/ui_end_game_controller.h"
@@ -40,6 +42,30 @@ void CanvasManager::OnFirstFrame() {
     // The first run of the game starts with a balance to spend in the shop.
     if (!engine::Preferences().HasKey(PlayerPrefManager::KEY_COIN)) PlayerPrefManager::Coin(9999);
     UpdateCoinInGame(PlayerPrefManager::Coin());
+    if (auto* ui = engine::UISystem::Of(GetWorld())) {
+        engine::Ref<CanvasManager> self(this);  // the handler outlives this scene
+        ui->SetBackHandler([self] {
+            if (self) self->OnBackKey();
+        });
+    }
+}
+
+void CanvasManager::OnBackKey() {
+    // The first shown screen of these whose button exists is the one answered.
+    const std::pair<engine::Component*, const char*> order[] = {
+        {_uiSettingCtrl.Get(), "BackButton"},
+        {_uiShopCtrl.Get(), "BackButton"},
+        {_uiStartCtrl.Get(), "Setting"},
+        {_uiGamePlayCtrl.Get(), "SettingButton"},
+    };
+    for (const auto& [screen, buttonName] : order) {
+        if (!screen || !screen->Object().ActiveInHierarchy()) continue;
+        engine::SceneObject* button = screen->Object().FindChild(buttonName);
+        auto* control = button ? button->GetComponent<engine::UIButton>() : nullptr;
+        if (!control || !button->ActiveInHierarchy()) continue;
+        control->Click();
+        return;
+    }
 }
 
 void CanvasManager::UpdateCoinInGame(int coin) { _textCoin->SetText(std::to_string(coin)); }

@@ -35,6 +35,9 @@ public:
     void ChangeCountStartText(const std::string& text);
     void ChangeTextEndGame(const std::string& text);
     void EndGamePanel_Click();
+    // The back key: closes the settings or the shop, or opens the settings from
+    // the start screen and the match, as their own buttons do.
+    void OnBackKey();
 
     static void DescribeFields(engine::RecordFields<CanvasManager>& f);
     static void DescribeMethods(engine::MethodTable<CanvasManager>& m) {

@@ -1,0 +1,42 @@
+#include "engine/host/host_session.h"
+
+#include "engine/io/component_registry.h"
+
+namespace engine {
+
+bool HostSession::Open(const SessionOptions& options, std::string& error) {
+    content_ = std::make_unique<Content>(options.contentRoot.empty() ? Content::FindDefaultRoot(nullptr)
+                                                                     : options.contentRoot);
+    std::string why;
+    if (!LoadProjectSettings(*content_, settings_, why) || !LoadAdSettings(*content_, ads_, why)) {
+        error = "content at " + content_->Root() + ": " + why;
+        return false;
+    }
+    if (AdBehaviour behaviour; !ParseAdBehaviour(options.ads, behaviour, why)) {
+        error = "--ads: " + why;
+        return false;
+    }
+    loader_ = std::make_unique<SceneLoader>(*content_, ComponentRegistry::Global(), settings_);
+    if (!options.sceneFile.empty()) {
+        loader_->UseSingleSceneFile(options.sceneFile);
+    } else if (!loader_->LoadBuildList(error)) {
+        return false;
+    }
+    prefs_ = !options.prefsPath.empty() ? PreferenceStore::Open(options.prefsPath)
+             : options.useUserPrefs     ? PreferenceStore::Open(DefaultPreferencePath())
+                                        : PreferenceStore::OpenInMemory();
+    InstallPreferences(prefs_.get());
+    return true;
+}
+
+HostSession::~HostSession() {
+    if (prefs_) InstallPreferences(nullptr);
+}
+
+std::string HostSession::CheckLevel(int buildIndex) const {
+    if (buildIndex >= 0 && buildIndex < loader_->SceneCount()) return "";
+    return "there is no level " + std::to_string(buildIndex) + "; the build has levels 0 to " +
+           std::to_string(loader_->SceneCount() - 1);
+}
+
+}  // namespace engine

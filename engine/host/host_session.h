@@ -1,0 +1,46 @@
+#pragma once
+// What both hosts open before the first frame: the content folder, its project
+// and ad settings, the scene loader with the build, and the saved data.
+
+#include <memory>
+#include <string>
+
+#include "engine/ads/ad_settings.h"
+#include "engine/core/project_settings.h"
+#include "engine/io/content.h"
+#include "engine/io/scene_loader.h"
+#include "engine/prefs/preference_store.h"
+
+namespace engine {
+
+struct SessionOptions {
+    std::string contentRoot;  // empty: the default content folder
+    std::string sceneFile;    // a single scene instead of the build
+    std::string ads;          // ad network behaviour; checked here
+    std::string prefsPath;    // empty: in memory, or the user's own with useUserPrefs
+    bool useUserPrefs = false;
+};
+
+class HostSession {
+public:
+    // False with a message ("content at DIR: why") when something cannot be read.
+    bool Open(const SessionOptions& options, std::string& error);
+    ~HostSession();
+
+    // The saved data is installed for the game from Open until the session ends.
+    const Content& GetContent() const { return *content_; }
+    const ProjectSettings& Settings() const { return settings_; }
+    const AdSettings& Ads() const { return ads_; }
+    SceneLoader& Loader() { return *loader_; }
+    // "" or why the build index is not a level of the build.
+    std::string CheckLevel(int buildIndex) const;
+
+private:
+    std::unique_ptr<Content> content_;
+    ProjectSettings settings_;
+    AdSettings ads_;
+    std::unique_ptr<SceneLoader> loader_;
+    std::unique_ptr<PreferenceStore> prefs_;
+};
+
+}  // namespace engine
