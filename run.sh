@@ -13,7 +13,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev libbullet-dev librecast-dev
   nlohmann-json3-dev libsqlite3-dev libicu-dev
-  libsdl2-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
+  libgles-dev libegl-dev libgl1-mesa-dri libpng-dev
+  xvfb xauth xdotool
 )
 
 install_missing() {

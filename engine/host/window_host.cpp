@@ -40,8 +40,25 @@ public:
     }
 
     bool Open(const WindowOptions& options, std::string& error) {
+#if defined(__linux__) && !defined(__ANDROID__)
+        // A desktop without a display server: say so before SDL goes looking for one.
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if ((!display || !*display) && (!wayland || !*wayland) && !std::getenv("SDL_VIDEODRIVER")) {
+            error = NoWindowMessage("DISPLAY is not set");
+            return false;
+        }
+#endif
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
             error = NoWindowMessage(SDL_GetError());
+            return false;
+        }
+        // Without a display SDL falls back to drivers that draw nowhere; a player
+        // would see nothing, so they count as no window unless asked for by name.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked)) {
+            error = NoWindowMessage("no video driver but '" + driver + "'");
             return false;
         }
         SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");

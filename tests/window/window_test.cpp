@@ -1,0 +1,192 @@
+// The game in its real window, on a private X server with Mesa's software GL:
+// scripts click through the real screens, and the screenshots are checked.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/render/png_file.h"
+#include "tests/support/window_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+float Distance(engine::Color a, engine::Color b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!display.Ready()) GTEST_FAIL() << display.Error();
+        dir = fs::path(::testing::TempDir()) / ("window-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        prefs = (dir / "prefs.sqlite").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the script to its end; the lines of output are kept in `lines`.
+    int Play(const std::string& script, const std::string& extra = "") {
+        const std::string file = (dir / "script.txt").string();
+        std::ofstream(file) << script;
+        test::WindowGame game(display, "--script " + file + " --prefs " + prefs + " --seed 5 --quiet " + extra);
+        const int status = game.Finish();
+        lines = game.Lines();
+        return status;
+    }
+    std::string Shot(const std::string& name) { return (dir / name).string(); }
+    engine::Image Read(const std::string& file) {
+        engine::Image image;
+        std::string error;
+        EXPECT_TRUE(engine::ReadPng(file, image, error)) << error;
+        return image;
+    }
+    std::string Output() const {
+        std::string all;
+        for (const auto& l : lines) all += l + "\n";
+        return all;
+    }
+    // The centre of a printed object's rectangle, in UI pixels.
+    static engine::Vec2 Centre(const nlohmann::json& ui) {
+        const auto& r = ui["rect"];
+        return {(r[0].get<float>() + r[2].get<float>()) / 2, (r[1].get<float>() + r[3].get<float>()) / 2};
+    }
+
+    test::VirtualDisplay display;
+    fs::path dir;
+    std::string prefs;
+    std::vector<std::string> lines;
+};
+
+TEST_F(WindowTest, TheStartScreenIsDrawnOverTheLevel) {
+    const std::string shot = Shot("start.png");
+    ASSERT_EQ(Play("wait-ready\nprint Hide\nprint Seek\nprint Shop\nprint Setting\nscreenshot " + shot + "\n"), 0)
+        << Output();
+    for (const char* button : {"Hide", "Seek", "Shop", "Setting"}) EXPECT_TRUE(test::UILine(lines, button)["shown"]) << button;
+    EXPECT_EQ(test::UILine(lines, "Hide")["text"], "HIDE");
+    const engine::Image image = Read(shot);
+    ASSERT_EQ(image.width, 540);
+    ASSERT_EQ(image.height, 960);
+    EXPECT_GT(test::ShareNotBackground(image), 0.3) << "the level and the screen, not a flat frame";
+    // The button stands out from what is around it.
+    const nlohmann::json hide = test::UILine(lines, "Hide");
+    const engine::Vec2 c = Centre(hide);
+    const float below = hide["rect"][1].get<float>() - 12;
+    EXPECT_GT(Distance(test::PixelAtUI(image, c.x - 60, c.y), test::PixelAtUI(image, c.x - 60, below)), 0.2f);
+}
+
+TEST_F(WindowTest, HideClickedStartsTheMatchWithTheTimeBarAndTheJoystick) {
+    const std::string shot = Shot("match.png");
+    ASSERT_EQ(Play("wait-ready\nclick Hide\nwait 4\nprint TimeBar\nprint TimeBar/Fill\n"
+                   "press 0.5 0.8\ndrag 0.65 0.8\nwait 0.3\nprint Knob\nscreenshot " + shot + "\nrelease 0.65 0.8\n",
+                   "--trace"),
+              0)
+        << Output();
+    EXPECT_FALSE(test::EventLines(lines, "start_game").empty()) << "the click started a match";
+    EXPECT_TRUE(test::UILine(lines, "TimeBar")["shown"]);
+    EXPECT_TRUE(test::UILine(lines, "Knob")["shown"]) << "the joystick shows where the finger went down";
+    const engine::Image image = Read(shot);
+    EXPECT_GT(test::ShareNotBackground(image), 0.3);
+    // The time bar's fill is drawn in its own bright green.
+    const nlohmann::json fill = test::UILine(lines, "TimeBar/Fill");
+    const engine::Color at = test::PixelAtUI(image, fill["rect"][0].get<float>() + 8, Centre(fill).y);
+    EXPECT_GT(at.g, 0.6f);
+    EXPECT_LT(at.r, 0.4f);
+}
+
+TEST_F(WindowTest, TheAutopilotPlaysAMatchToTheEndScreenWithItsStars) {
+    const std::string shot = Shot("end.png");
+    ASSERT_EQ(Play("wait-ready\nautopilot seeker\nwait 1\nprint EndScreen\nprint Star1\nprint Star2\nprint Star3\n"
+                   "screenshot " + shot + "\n",
+                   "--trace"),
+              0)
+        << Output();
+    EXPECT_TRUE(test::UILine(lines, "EndScreen")["shown"]);
+    const auto results = test::EventLines(lines, "result");
+    ASSERT_FALSE(results.empty());
+    const int stars = results.back()["stars"];
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(test::UILine(lines, "Star" + std::to_string(i))["shown"], i <= stars) << "star " << i;
+    EXPECT_GT(test::ShareNotBackground(Read(shot)), 0.2);
+}
+
+TEST_F(WindowTest, AShopPurchaseTakesThePriceOffTheCoins) {
+    const std::string shot = Shot("shop.png");
+    ASSERT_EQ(Play("wait-ready\nclick Shop\nwait 0.5\nprint ShopCoins\nclick ShopItem 3/BuyButton\nwait 0.5\n"
+                   "print ShopCoins\nscreenshot " + shot + "\n"),
+              0)
+        << Output();
+    EXPECT_EQ(test::UILine(lines, "ShopCoins", 0)["text"], "9999");
+    EXPECT_EQ(test::UILine(lines, "ShopCoins", 1)["text"], "8799") << "the cat costs 1200";
+    EXPECT_GT(test::ShareNotBackground(Read(shot)), 0.2);
+}
+
+TEST_F(WindowTest, TheSettingsTogglesSwitchAndAreSaved) {
+    ASSERT_EQ(Play("wait-ready\nclick Setting\nwait 0.5\nprint SoundButton/On\nprint MusicButton/On\n"
+                   "click SoundButton\nwait 0.2\nclick MusicButton\nwait 0.2\nprint SoundButton/On\n"
+                   "print MusicButton/On\nkey escape\nwait 0.3\nprint SettingScreen\n"),
+              0)
+        << Output();
+    EXPECT_TRUE(test::UILine(lines, "SoundButton/On", 0)["shown"]);
+    EXPECT_TRUE(test::UILine(lines, "MusicButton/On", 0)["shown"]);
+    EXPECT_FALSE(test::UILine(lines, "SoundButton/On", 1)["shown"]);
+    EXPECT_FALSE(test::UILine(lines, "MusicButton/On", 1)["shown"]);
+    EXPECT_FALSE(test::UILine(lines, "SettingScreen")["shown"]) << "Escape goes back";
+    // The game saved them: a second run starts with both off.
+    ASSERT_EQ(Play("wait-ready\nclick Setting\nwait 0.5\nprint SoundButton/On\nprint MusicButton/On\n"), 0);
+    EXPECT_FALSE(test::UILine(lines, "SoundButton/On")["shown"]);
+    EXPECT_FALSE(test::UILine(lines, "MusicButton/On")["shown"]);
+}
+
+TEST_F(WindowTest, ABadScriptOrAMissingButtonIsReportedWithItsLine) {
+    EXPECT_EQ(Play("wait-ready\nclick\n"), 2);
+    EXPECT_NE(Output().find("script.txt:2: click needs the name"), std::string::npos) << Output();
+    EXPECT_EQ(Play("wait-ready\nclick NoSuchButton\n"), 1);
+    EXPECT_NE(Output().find("script line 2: no shown UI object 'NoSuchButton'"), std::string::npos) << Output();
+}
+
+// A real X pointer: xdotool moves and clicks on the Seek button of the window.
+TEST_F(WindowTest, ARealPointerClickOnSeekStartsAMatchAsSeeker) {
+    const std::string file = (dir / "script.txt").string();
+    std::ofstream(file) << "wait-ready\nprint Seek\nwait-for TimeBar 30\nwait 0.5\nquit\n";
+    test::WindowGame game(display, "--script " + file + " --prefs " + prefs + " --seed 5 --quiet --trace");
+    bool clicked = false;
+    for (std::string line; game.NextLine(line);) {
+        if (clicked || line.find("\"event\":\"ui\"") == std::string::npos) continue;
+        const nlohmann::json seek = nlohmann::json::parse(line);
+        const engine::Vec2 c = Centre(seek);
+        // UI pixels from the bottom left to window points from the top left (no high-DPI here).
+        const std::string cmd = "DISPLAY=" + display.Name() +
+                                " xdotool search --sync --name 'Hide and Seek' mousemove --window %1 " +
+                                std::to_string(static_cast<int>(c.x)) + " " +
+                                std::to_string(static_cast<int>(960 - c.y)) + " click 1 >/dev/null 2>&1";
+        clicked = true;
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << "xdotool could not click";
+    }
+    EXPECT_EQ(game.Finish(), 0);
+    const auto started = test::EventLines(game.Lines(), "start_game");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0]["value"], "SEEKER");
+}
+
+TEST(WindowWithoutDisplay, SaysSoAndPointsToTheHeadlessHost) {
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 " HIDESEEK_BINARY " --quiet 2>&1";
+    std::FILE* pipe = popen(cmd.c_str(), "r");
+    std::string out;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    const int raw = pclose(pipe);
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+    EXPECT_NE(out.find("cannot open the game window"), std::string::npos) << out;
+    EXPECT_NE(out.find("--headless"), std::string::npos) << out;
+}
+
+}  // namespace
