@@ -4,11 +4,20 @@
 
 #include "engine/io/component_registry.h"
 #include "engine/io/data_asset_registry.h"
+#include "engine/ui/builtin_sprites.h"
 #include "game/framework/event_data_asset.h"
 #include "game/ai/enemy_controller.h"
+#include "game/characters/body_model.h"
 #include "game/characters/camera_manager.h"
+#include "game/characters/caught_marker_look.h"
+#include "game/characters/character_pose.h"
+#include "game/characters/door_swing.h"
 #include "game/characters/item.h"
+#include "game/characters/pad_pulse.h"
+#include "game/characters/pad_swirl.h"
 #include "game/characters/player_controller.h"
+#include "game/characters/revival_sparkles.h"
+#include "game/characters/smoke_puffs.h"
 #include "game/input/floating_joystick.h"
 #include "game/match/game_manager.h"
 #include "game/characters/field_of_view.h"
@@ -35,6 +44,14 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Add<EnemyController>("EnemyController");
     registry.Add<PlayerController>("PlayerController");
     registry.Add<Item>("Item");
+    registry.Add<BodyModel>("BodyModel");
+    registry.Add<CharacterPose>("CharacterPose");
+    registry.Add<CaughtMarkerLook>("CaughtMarkerLook");
+    registry.Add<SmokePuffs>("SmokePuffs");
+    registry.Add<RevivalSparkles>("RevivalSparkles");
+    registry.Add<DoorSwing>("DoorSwing");
+    registry.Add<PadPulse>("PadPulse");
+    registry.Add<PadSwirl>("PadSwirl");
     registry.Add<FloatingJoystick>("FloatingJoystick");
     registry.Add<UIGamePlayController>("UIGamePlayController");
     registry.Add<UIStartController>("UIStartController");
@@ -55,5 +72,6 @@ void RegisterGameAssets(engine::DataAssetRegistry& registry) {
 }
 
 bool RegisterGameSprites(engine::SpriteLibrary& library, const engine::Content& content, std::string& error) {
+    engine::RegisterBuiltInSprites(library);
     return RegisterBodyPortraits(library, content, error);
 }

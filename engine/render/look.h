@@ -34,6 +34,18 @@ public:
     bool Visible() const { return visible_; }
     void SetVisible(bool visible) { visible_ = visible; }
 
+    // For looks built by code.
+    void SetShape(LookShape shape, Vec3 size) {
+        shape_ = shape;
+        size_ = size;
+    }
+    void SetPlacement(Vec3 center, Vec3 rotation) {
+        center_ = center;
+        rotation_ = rotation;
+    }
+    void SetMaterial(std::string material) { material_ = std::move(material); }
+    void SetShadowRadius(float radius) { shadowRadius_ = radius; }
+
     static void DescribeFields(RecordFields<Look>& f) {
         f.Add("shape", &Look::shape_);
         f.Add("size", &Look::size_);

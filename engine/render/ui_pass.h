@@ -33,6 +33,8 @@ public:
     // `fontFile`: a TrueType font (DejaVu Sans Bold). False with the reason.
     bool Init(const std::string& fontFile, std::string& error);
     void Draw(World& world, const Viewport& viewport, RenderStats& stats);
+    // Glyphs rasterised into the atlas so far, every size.
+    int GlyphCount() const;
 
 private:
     struct Impl;

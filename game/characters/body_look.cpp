@@ -4,8 +4,10 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <typeinfo>
 
 #include "engine/io/data_asset.h"
+#include "engine/io/scene_loader.h"
 
 const BodyLookData* BodyLookAsset::Find(const std::string& name) const {
     for (const BodyLookData& look : Looks)
@@ -131,14 +133,29 @@ engine::Image DrawBodyPortrait(const BodyLookData& look, int size) {
     return image;
 }
 
+std::shared_ptr<const BodyLookAsset> SharedBodyLooks(engine::SceneLoader& loader, std::string& error) {
+    if (auto cached = loader.CachedAsset(kBodyLooksPath, typeid(BodyLookAsset)))
+        return std::static_pointer_cast<const BodyLookAsset>(cached);
+    std::string file;
+    if (!loader.GetContent().Resolve(kBodyLooksPath, file, error)) return nullptr;
+    auto looks = std::make_shared<BodyLookAsset>();
+    if (!engine::LoadDataAssetFile(file, *looks, error)) return nullptr;
+    loader.StoreAsset(kBodyLooksPath, typeid(BodyLookAsset), looks);
+    return looks;
+}
+
 bool RegisterBodyPortraits(engine::SpriteLibrary& library, const engine::Content& content, std::string& error) {
     std::string file;
-    if (!content.Resolve("assets/bodies.json", file, error)) return false;
+    if (!content.Resolve(kBodyLooksPath, file, error)) return false;
     auto looks = std::make_shared<BodyLookAsset>();
     if (!engine::LoadDataAssetFile(file, *looks, error)) return false;
+    RegisterBodyPortraits(library, std::move(looks));
+    return true;
+}
+
+void RegisterBodyPortraits(engine::SpriteLibrary& library, std::shared_ptr<const BodyLookAsset> looks) {
     library.AddProvider("portrait/", [looks](const std::string& name) {
         const BodyLookData* look = looks->Find(name.substr(std::string("portrait/").size()));
         return look ? DrawBodyPortrait(*look, 128) : engine::Image{};
     });
-    return true;
 }

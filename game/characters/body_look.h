@@ -4,6 +4,7 @@
 // of them for the shop ("portrait/<Name>" sprites).
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@
 #include "engine/io/content.h"
 #include "engine/io/fields.h"
 #include "engine/ui/sprite_library.h"
+
+namespace engine {
+class SceneLoader;
+}
 
 enum class BodyShape : int32_t { ROUND = 0, TALL = 1, BOX = 2 };
 ENGINE_DESCRIBE_ENUM(BodyShape, ROUND, TALL, BOX)
@@ -45,6 +50,16 @@ struct BodyLookAsset {
 // A square portrait of the body's head and shoulders on a soft round backdrop.
 engine::Image DrawBodyPortrait(const BodyLookData& look, int size);
 
+// Where the body table lives in the content folder.
+inline constexpr const char* kBodyLooksPath = "assets/bodies.json";
+
+// The loader's body table: the very one that the body models' {"asset":
+// "assets/bodies.json"} fields share, read now if no scene has named it yet.
+// Null, with the reason, when the file is bad.
+std::shared_ptr<const BodyLookAsset> SharedBodyLooks(engine::SceneLoader& loader, std::string& error);
+
 // Reads content/assets/bodies.json and lets the sprite library draw
 // "portrait/<Name>" for each body. False, with the reason, when the file is bad.
 bool RegisterBodyPortraits(engine::SpriteLibrary& library, const engine::Content& content, std::string& error);
+// The same from a table already read (SharedBodyLooks).
+void RegisterBodyPortraits(engine::SpriteLibrary& library, std::shared_ptr<const BodyLookAsset> looks);

@@ -1,5 +1,7 @@
 #include "tests/support/match_world.h"
 
+#include "engine/render/render_system.h"
+
 #include <nlohmann/json.hpp>
 
 namespace test {
@@ -87,7 +89,11 @@ std::string MatchScene(const MatchSetup& s) {
     return scene.dump(1);
 }
 
-MatchWorld::MatchWorld(const MatchSetup& setup) : TestWorld(ShippedContentRoot()) { LoadText(MatchScene(setup)); }
+MatchWorld::MatchWorld(const MatchSetup& setup) : TestWorld(ShippedContentRoot()) {
+    // A renderer that is never started draws nothing, but the looks are built and moved as in a window.
+    if (setup.drawn) world().AddSystem<engine::RenderSystem>(world());
+    LoadText(MatchScene(setup));
+}
 
 GameManager& MatchWorld::gm() { return *GameManager::Instance(); }
 

@@ -31,6 +31,8 @@ struct MatchSetup {
     engine::Vec3 player{0, 0.05f, -15};
     // Further scene objects, as JSON objects separated by commas.
     std::string extraObjects;
+    // As in a window: the characters' bodies and effects are built and move.
+    bool drawn = false;
 };
 
 // The scene text of the arena.

@@ -1,0 +1,51 @@
+#pragma once
+// The UI's one shader and its vertex stream: triangles in UI pixels, each
+// vertex with a premultiplied colour and what it takes from the textures (none,
+// the sprite page on unit 0, or the glyph page's coverage on unit 1). Triangles
+// gather until Flush(), which draws them in one call. Needs a current GL context
+// for its whole life.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/gl.h"
+#include "engine/render/render_types.h"
+
+namespace engine {
+
+enum class UIPaint : uint8_t { Solid = 0, Sprite = 1, Glyph = 2 };
+
+struct UIBatchVertex {
+    float x, y, u, v;
+    uint8_t r, g, b, a;  // premultiplied
+    float paint;         // a UIPaint
+};
+
+class UIBatch {
+public:
+    UIBatch() = default;
+    ~UIBatch();
+    UIBatch(const UIBatch&) = delete;
+    UIBatch& operator=(const UIBatch&) = delete;
+
+    bool Init(std::string& error);
+    // Sets the GL state the UI draws with: blending, no depth, no culling.
+    void Begin(const Viewport& viewport);
+    void Add(const UIBatchVertex& a, const UIBatchVertex& b, const UIBatchVertex& c);
+    void Flush(RenderStats& stats);
+    // Flushes and puts back the state Begin changed.
+    void End(RenderStats& stats);
+    bool Pending() const { return !vertices_.empty(); }
+    bool Full() const;  // time to flush before adding more
+
+private:
+    GLuint program_ = 0, vertexArray_ = 0, buffer_ = 0;
+    GLint viewportUniform_ = -1;
+    std::vector<UIBatchVertex> vertices_;
+    bool depthTest_ = false, cullFace_ = false, blend_ = false;
+    GLboolean depthMask_ = GL_TRUE;
+};
+
+}  // namespace engine
