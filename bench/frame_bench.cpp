@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/host/systems.h"
@@ -23,6 +24,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/autopilot/match_driver.h"
 #include "game/register_game.h"
+#include "game/ui/game_sounds.h"
 #include "tests/support/offscreen_gl.h"
 
 namespace {
@@ -46,6 +48,7 @@ void BM_WindowFrames(benchmark::State& state) {
     static const bool registered = [] {
         engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
         RegisterGameComponents(engine::ComponentRegistry::Global());
+        RegisterGameSounds(engine::AudioClipLibrary::Global());
         return true;
     }();
     (void)registered;
@@ -78,7 +81,10 @@ void BM_WindowFrames(benchmark::State& state) {
             engine::UISystem::Of(world)->SetScreenSize({kWidth, kHeight});
             world.GetRandom().Seed(77);
             world.SetSceneSource(&loader);
-            world.LoadSceneNow(0, &error);
+            if (!world.LoadSceneNow(0, &error)) {
+                state.SkipWithError(error.c_str());
+                break;
+            }
             MatchDriver driver(world, mode, 1, 77);
             const Clock::time_point start = Clock::now();
             while (!driver.Finished() && world.GetTime().gameTime < driver.TimeLimit()) {
