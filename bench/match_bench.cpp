@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/host/systems.h"
@@ -19,6 +22,7 @@
 #include "engine/prefs/preference_store.h"
 #include "game/autopilot/match_driver.h"
 #include "game/register_game.h"
+#include "game/ui/game_sounds.h"
 
 namespace {
 
@@ -33,6 +37,7 @@ MatchRun PlayMatches(GameMode mode, int matches, uint64_t seed) {
     static const bool registered = [] {
         engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
         RegisterGameComponents(engine::ComponentRegistry::Global());
+        RegisterGameSounds(engine::AudioClipLibrary::Global());
         return true;
     }();
     (void)registered;
@@ -51,7 +56,10 @@ MatchRun PlayMatches(GameMode mode, int matches, uint64_t seed) {
         engine::InstallSystems(world, settings);
         world.GetRandom().Seed(seed);
         world.SetSceneSource(&loader);
-        world.LoadSceneNow(0, &error);
+        if (!world.LoadSceneNow(0, &error)) {
+            std::fprintf(stderr, "match bench: %s\n", error.c_str());
+            std::abort();
+        }
         MatchDriver driver(world, mode, matches, seed);
         const Clock::time_point start = Clock::now();
         while (!driver.Finished() && world.GetTime().gameTime < driver.TimeLimit()) {
