@@ -17,7 +17,8 @@ void PrintUsage() {
                            wait-for NAME [S], wait-ready [S], click NAME,
                            press X Y, drag X Y, release X Y, key NAME,
                            hold NAME S, autopilot hider|seeker [N],
-                           screenshot FILE, print NAME, quit), then close
+                           close-ad [S], screenshot FILE, print NAME, quit),
+                           then close
         --screenshot FILE  save a PNG once the first screen is ready, then close
         --size WxH         window size in points (default 540x960)
         --no-vsync         draw as fast as the machine can

@@ -2,11 +2,13 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/ads/ad_network.h"
 #include "engine/core/json_writer.h"
 #include "engine/core/world.h"
 #include "engine/host/autopilot.h"
 #include "engine/host/headless_driver.h"
 #include "engine/host/window_input.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/ui_rect.h"
@@ -67,6 +69,14 @@ void ScriptRunner::PushMouse(uint32_t type, float x, float y) {
     SDL_PushEvent(&e);
 }
 
+// UI pixels back to window points: the click goes in where a mouse would.
+void ScriptRunner::ClickAtUI(Vec2 point) {
+    const Vec2 origin = input_.ToUI(0, 0), unit = input_.ToUI(1, 1) - origin;
+    const float x = (point.x - origin.x) / unit.x, y = (point.y - origin.y) / unit.y;
+    PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+    PushMouse(SDL_MOUSEBUTTONUP, x, y);
+}
+
 void ScriptRunner::PushKey(uint32_t type, const std::string& name) {
     SDL_Event e{};
     e.type = type;
@@ -106,6 +116,7 @@ bool ScriptRunner::Start(const ScriptAction& a) {
             return a.seconds <= 0;
         case Kind::WaitFor:
         case Kind::WaitReady:
+        case Kind::CloseAd:
             until_ = now + a.seconds;
             return Continue(a);
         case Kind::Click: {
@@ -120,11 +131,7 @@ bool ScriptRunner::Start(const ScriptAction& a) {
                 Fail(a, "'" + a.name + "' is covered by something drawn over it");
                 return true;
             }
-            // UI pixels back to window points: the click goes in where a mouse would.
-            const Vec2 origin = input_.ToUI(0, 0), unit = input_.ToUI(1, 1) - origin;
-            const float x = (centre.x - origin.x) / unit.x, y = (centre.y - origin.y) / unit.y;
-            PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
-            PushMouse(SDL_MOUSEBUTTONUP, x, y);
+            ClickAtUI(centre);
             return true;
         }
         case Kind::Press:
@@ -149,6 +156,8 @@ bool ScriptRunner::Start(const ScriptAction& a) {
                 Fail(a, "this game has no autopilot");
                 return true;
             }
+            // The autopilot has no thumb for an ad's close button: its ads close when they may.
+            if (AdNetwork* ads = AdNetwork::Of(world_)) ads->SetClosesByItself(true);
             until_ = now + driver_->TimeLimit();
             return Continue(a);
         case Kind::Screenshot:
@@ -181,14 +190,28 @@ bool ScriptRunner::Continue(const ScriptAction& a) {
             if (now < until_ - 1e-9) return false;
             PushKey(SDL_KEYUP, a.name);
             return true;
-        case Kind::Autopilot:
-            if (driver_->Finished()) return true;
-            if (now >= until_) {
-                Fail(a, "the autopilot's matches did not end in time");
+        case Kind::Autopilot: {
+            const bool over = driver_->Finished() || now >= until_;
+            if (!over) {
+                driver_->BeforeFrame(world_);
+                return false;
+            }
+            if (AdNetwork* ads = AdNetwork::Of(world_)) ads->SetClosesByItself(false);
+            if (!driver_->Finished()) Fail(a, "the autopilot's matches did not end in time");
+            return true;
+        }
+        case Kind::CloseAd: {
+            AdNetwork* ads = AdNetwork::Of(world_);
+            const auto shown = ads ? ads->Presentation() : std::nullopt;
+            if (shown && shown->canClose) {
+                const RenderSystem* render = RenderSystem::Of(world_);
+                const AdCloseButton button = AdCloseButtonRect(render ? render->GetViewport() : Viewport{});
+                ClickAtUI((button.min + button.max) * 0.5f);
                 return true;
             }
-            driver_->BeforeFrame(world_);
+            if (now >= until_) Fail(a, "no ad offered its close button within " + std::to_string(a.seconds) + " seconds");
             return false;
+        }
         default:
             return true;
     }

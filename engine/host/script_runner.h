@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/host/window_script.h"
 
 namespace engine {
@@ -37,6 +38,7 @@ private:
     bool Continue(const ScriptAction& a);
     void Fail(const ScriptAction& a, const std::string& why);
     void PushMouse(uint32_t type, float x, float y);
+    void ClickAtUI(Vec2 point);
     void PushKey(uint32_t type, const std::string& name);
     void PrintObject(const std::string& name);
 

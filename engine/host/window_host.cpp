@@ -184,6 +184,8 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
     systems.adsBehaviour = options.ads;
     systems.adSettings = session.Ads();
     InstallSystems(world, session.Settings(), systems);
+    // A shown ad stays until its close button is pressed, as on a phone.
+    if (AdNetwork* ads = AdNetwork::Of(world)) ads->SetClosesByItself(false);
     RenderSystem& render = world.AddSystem<RenderSystem>(world);
     if (!render.Init(materials, font, error)) return Fail("the renderer cannot start: " + error);
     const uint64_t seed = options.seed.value_or(SeedFromClock());

@@ -34,7 +34,7 @@ bool ParseWindowScript(const std::string& text, const std::string& fileName, std
     static const std::pair<const char*, Kind> kVerbs[] = {
         {"wait", Kind::Wait},           {"wait-for", Kind::WaitFor}, {"wait-ready", Kind::WaitReady}, {"click", Kind::Click},
         {"press", Kind::Press},         {"drag", Kind::Drag},        {"release", Kind::Release},
-        {"key", Kind::Key},             {"hold", Kind::Hold},        {"autopilot", Kind::Autopilot},
+        {"key", Kind::Key},             {"hold", Kind::Hold},        {"autopilot", Kind::Autopilot}, {"close-ad", Kind::CloseAd},
         {"screenshot", Kind::Screenshot}, {"print", Kind::Print},    {"quit", Kind::Quit},
     };
     std::vector<ScriptAction> read;
@@ -122,6 +122,11 @@ bool ParseWindowScript(const std::string& text, const std::string& fileName, std
                 a.count = static_cast<int>(n);
                 break;
             }
+            case Kind::CloseAd:
+                a.seconds = 60;
+                if (args > 1 || (args == 1 && (!ParseNumber(w[1], a.seconds) || !(a.seconds > 0))))
+                    return fail("close-ad may take a positive time limit");
+                break;
             case Kind::Screenshot:
                 if (rest.empty()) return fail("screenshot needs a file name");
                 a.name = rest;

@@ -13,6 +13,8 @@
 //   hold NAME S            a key held down for S seconds
 //   autopilot MODE [N]     the autopilot plays N matches (default 1) as hider or seeker,
 //                          to the end-of-match screen
+//   close-ad [S]           wait for the shown ad's close button (at most S seconds,
+//                          default 60) and click it
 //   screenshot FILE        the next frame drawn, as a PNG
 //   print NAME             one JSON line: whether NAME is shown, its text, whether it is usable
 //   quit                   close the window (the end of the script does too)
@@ -25,7 +27,7 @@
 namespace engine {
 
 struct ScriptAction {
-    enum class Kind { Wait, WaitFor, WaitReady, Click, Press, Drag, Release, Key, Hold, Autopilot, Screenshot, Print, Quit };
+    enum class Kind { Wait, WaitFor, WaitReady, Click, Press, Drag, Release, Key, Hold, Autopilot, CloseAd, Screenshot, Print, Quit };
     Kind kind = Kind::Wait;
     int line = 0;
     std::string name;  // object, key, mode or file

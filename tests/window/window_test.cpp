@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -144,6 +145,31 @@ TEST_F(WindowTest, TheSettingsTogglesSwitchAndAreSaved) {
     ASSERT_EQ(Play("wait-ready\nclick Setting\nwait 0.5\nprint SoundButton/On\nprint MusicButton/On\n"), 0);
     EXPECT_FALSE(test::UILine(lines, "SoundButton/On")["shown"]);
     EXPECT_FALSE(test::UILine(lines, "MusicButton/On")["shown"]);
+}
+
+TEST_F(WindowTest, TheRewardedVideoShowsTheTestAdUntilItsCloseButtonIsClicked) {
+    const std::string end = Shot("end.png"), ad = Shot("ad.png");
+    ASSERT_EQ(Play("wait-ready\nautopilot seeker\nwait 1\nscreenshot " + end + "\nclick Video\nwait 1\nscreenshot " +
+                       ad + "\nclose-ad\nwait-ready\nprint StartScreen\n",
+                   "--ads fill --trace"),
+              0)
+        << Output();
+    std::vector<std::string> what;
+    for (const auto& e : test::EventLines(lines, "ad"))
+        if (e["kind"] == "rewarded") what.push_back(e["what"]);
+    EXPECT_NE(std::find(what.begin(), what.end(), "shown"), what.end());
+    EXPECT_NE(std::find(what.begin(), what.end(), "rewarded"), what.end());
+    EXPECT_NE(std::find(what.begin(), what.end(), "closed"), what.end()) << "closed by its button";
+    EXPECT_TRUE(test::UILine(lines, "StartScreen")["shown"]) << "the reward leads on to the next level";
+    // The ad covers the whole screen: most of the picture changes.
+    const engine::Image before = Read(end), during = Read(ad);
+    ASSERT_EQ(before.pixels.size(), during.pixels.size());
+    size_t changed = 0;
+    for (size_t i = 0; i < before.pixels.size(); i += 4)
+        changed += std::abs(before.pixels[i] - during.pixels[i]) + std::abs(before.pixels[i + 1] - during.pixels[i + 1]) +
+                       std::abs(before.pixels[i + 2] - during.pixels[i + 2]) >
+                   60;
+    EXPECT_GT(static_cast<double>(changed) / (before.width * before.height), 0.7);
 }
 
 TEST_F(WindowTest, ABadScriptOrAMissingButtonIsReportedWithItsLine) {

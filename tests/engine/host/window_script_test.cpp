@@ -24,13 +24,14 @@ TEST(WindowScript, ReadsEveryActionWithItsArguments) {
         "key escape\n"
         "hold w 2\n"
         "autopilot seeker 2\n"
+        "close-ad 5\n"
         "screenshot /tmp/shot one.png\n"
         "print CoinText\n"
         "quit\n";
     std::vector<ScriptAction> a;
     std::string error;
     ASSERT_TRUE(engine::ParseWindowScript(text, "flow.txt", a, error)) << error;
-    ASSERT_EQ(a.size(), 13u);
+    ASSERT_EQ(a.size(), 14u);
     EXPECT_EQ(a[0].kind, Kind::WaitReady);
     EXPECT_EQ(a[0].seconds, 30);
     EXPECT_EQ(a[1].seconds, 1.5);
@@ -45,8 +46,10 @@ TEST(WindowScript, ReadsEveryActionWithItsArguments) {
     EXPECT_EQ(a[8].seconds, 2);
     EXPECT_EQ(a[9].name, "seeker");
     EXPECT_EQ(a[9].count, 2);
-    EXPECT_EQ(a[10].name, "/tmp/shot one.png");
-    EXPECT_EQ(a[12].kind, Kind::Quit);
+    EXPECT_EQ(a[10].kind, Kind::CloseAd);
+    EXPECT_EQ(a[10].seconds, 5);
+    EXPECT_EQ(a[11].name, "/tmp/shot one.png");
+    EXPECT_EQ(a[13].kind, Kind::Quit);
 }
 
 TEST(WindowScript, ABadLineIsRefusedWithItsFileLineAndReason) {
@@ -69,6 +72,7 @@ TEST(WindowScript, ABadLineIsRefusedWithItsFileLineAndReason) {
              Case{"wait-for EndScreen 0", "positive time limit"},
              Case{"wait-ready never", "wait-ready may take a positive time limit"},
              Case{"screenshot", "screenshot needs a file name"},
+             Case{"close-ad now", "close-ad may take a positive time limit"},
              Case{"quit now", "quit takes nothing"},
          }) {
         std::vector<ScriptAction> a(1);
