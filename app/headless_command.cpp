@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "app/commands.h"
-#include "engine/ads/ad_settings.h"
+#include "app/host_flags.h"
 #include "engine/host/headless_host.h"
 #include "game/autopilot/match_driver.h"
 
@@ -53,6 +53,7 @@ void AddSettingsSteps(const std::string& value, MatchFlow& flow) {
 
 int RunHeadlessCommand(Args& args) {
     engine::HeadlessOptions options;
+    HostFlags host;
     bool levelGiven = false;
     std::string mode;
     int matches = 1;
@@ -66,8 +67,7 @@ int RunHeadlessCommand(Args& args) {
             levelGiven = true;
         } else if (flag == "--scene") {
             options.sceneFile = args.TakeValue(flag);
-        } else if (flag == "--seed") {
-            options.seed = ParseUnsigned(flag, args.TakeValue(flag));
+        } else if (TakeHostFlag(flag, args, host)) {
         } else if (flag == "--frames") {
             if (lengthGiven) throw UsageError{"give --frames or --seconds, not both"};
             options.frames = ParseInt(flag, args.TakeValue(flag));
@@ -77,10 +77,6 @@ int RunHeadlessCommand(Args& args) {
             if (lengthGiven) throw UsageError{"give --frames or --seconds, not both"};
             options.seconds = ParsePositive(flag, args.TakeValue(flag));
             lengthGiven = true;
-        } else if (flag == "--frame-time") {
-            options.frameTime = static_cast<float>(ParsePositive(flag, args.TakeValue(flag)));
-            if (options.frameTime > engine::Time::kMaxFrameTime)
-                throw UsageError{"--frame-time may be at most 0.25 seconds"};
         } else if (flag == "--mode") {
             mode = args.TakeValue(flag);
             if (mode != "hider" && mode != "seeker") throw UsageError{"--mode is hider or seeker, not '" + mode + "'"};
@@ -96,23 +92,17 @@ int RunHeadlessCommand(Args& args) {
             AddShopSteps(args.TakeValue(flag), flow);
         } else if (flag == "--settings") {
             AddSettingsSteps(args.TakeValue(flag), flow);
-        } else if (flag == "--ads") {
-            options.ads = args.TakeValue(flag);
-            std::string why;
-            if (engine::AdBehaviour b; options.ads.empty() || !engine::ParseAdBehaviour(options.ads, b, why))
-                throw UsageError{"--ads is " + std::string(engine::kAdBehaviourNames) + ", not '" + options.ads + "'"};
-        } else if (flag == "--trace") {
-            options.trace = true;
-        } else if (flag == "--quiet") {
-            options.quiet = true;
-        } else if (flag == "--prefs") {
-            options.prefsPath = args.TakeValue(flag);
-        } else if (flag == "--content") {
-            options.contentRoot = args.TakeValue(flag);
         } else {
             throw UsageError{"unknown option '" + flag + "'"};
         }
     }
+    options.seed = host.seed;
+    if (host.frameTime) options.frameTime = *host.frameTime;
+    options.ads = host.ads;
+    options.trace = host.trace;
+    options.quiet = host.quiet;
+    options.prefsPath = host.prefsPath;
+    options.contentRoot = host.contentRoot;
     if (levelGiven && !options.sceneFile.empty()) throw UsageError{"give --level or --scene, not both"};
     if (mode.empty() && matches != 1) throw UsageError{"--matches goes with --mode"};
     if (mode.empty() && (flow.thenAfterLast || !flow.beforeFirstMatch.empty()))

@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "app/commands.h"
-#include "engine/ads/ad_settings.h"
+#include "app/host_flags.h"
 #include "engine/host/autopilot.h"
 #include "engine/host/window_host.h"
 #include "engine/ui/sprite_library.h"
@@ -13,6 +13,7 @@ namespace app {
 
 int RunWindowCommand(Args& args) {
     engine::WindowOptions options;
+    HostFlags host;
     while (!args.Empty()) {
         const std::string flag = args.Take();
         if (flag == "--window") {
@@ -22,12 +23,7 @@ int RunWindowCommand(Args& args) {
             options.scriptFile = args.TakeValue(flag);
         } else if (flag == "--screenshot") {
             options.screenshotFile = args.TakeValue(flag);
-        } else if (flag == "--seed") {
-            options.seed = ParseUnsigned(flag, args.TakeValue(flag));
-        } else if (flag == "--frame-time") {
-            options.frameTime = static_cast<float>(ParsePositive(flag, args.TakeValue(flag)));
-            if (options.frameTime > engine::Time::kMaxFrameTime)
-                throw UsageError{"--frame-time may be at most 0.25 seconds"};
+        } else if (TakeHostFlag(flag, args, host)) {
         } else if (flag == "--size") {
             const std::string size = args.TakeValue(flag);
             const size_t x = size.find('x');
@@ -38,23 +34,18 @@ int RunWindowCommand(Args& args) {
                 throw UsageError{"--size needs 160 to 8192 points each way"};
         } else if (flag == "--no-vsync") {
             options.vsync = false;
-        } else if (flag == "--ads") {
-            options.ads = args.TakeValue(flag);
-            std::string why;
-            if (engine::AdBehaviour b; options.ads.empty() || !engine::ParseAdBehaviour(options.ads, b, why))
-                throw UsageError{"--ads is " + std::string(engine::kAdBehaviourNames) + ", not '" + options.ads + "'"};
-        } else if (flag == "--trace") {
-            options.trace = true;
-        } else if (flag == "--quiet") {
-            options.quiet = true;
-        } else if (flag == "--prefs") {
-            options.prefsPath = args.TakeValue(flag);
-        } else if (flag == "--content") {
-            options.contentRoot = args.TakeValue(flag);
         } else {
             throw UsageError{"unknown option '" + flag + "'"};
         }
     }
+
+    options.seed = host.seed;
+    options.frameTime = host.frameTime.value_or(0);
+    options.ads = host.ads;
+    options.trace = host.trace;
+    options.quiet = host.quiet;
+    options.prefsPath = host.prefsPath;
+    options.contentRoot = host.contentRoot;
 
     options.prepare = [](const engine::Content& content, std::string& error) {
         return RegisterGameSprites(engine::SpriteLibrary::Global(), content, error);

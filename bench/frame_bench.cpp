@@ -9,14 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_clip.h"
-#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/host/systems.h"
-#include "engine/io/component_registry.h"
-#include "engine/io/content.h"
-#include "engine/io/engine_components.h"
-#include "engine/io/scene_loader.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/render/gl.h"
 #include "engine/render/render_system.h"
@@ -24,7 +18,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/autopilot/match_driver.h"
 #include "game/register_game.h"
-#include "game/ui/game_sounds.h"
+#include "bench/shipped_game.h"
 #include "tests/support/offscreen_gl.h"
 
 namespace {
@@ -45,24 +39,13 @@ void BM_WindowFrames(benchmark::State& state) {
         state.SkipWithError(("no GL: " + gl.Error()).c_str());
         return;
     }
-    static const bool registered = [] {
-        engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
-        RegisterGameComponents(engine::ComponentRegistry::Global());
-        RegisterGameSounds(engine::AudioClipLibrary::Global());
-        return true;
-    }();
-    (void)registered;
-    engine::log::SetStderrEnabled(false);
-    engine::Content content(HIDESEEK_CONTENT_DIR);
+    bench::ShippedGame game;
+    if (!game.Ready()) {
+        state.SkipWithError(game.error.c_str());
+        return;
+    }
     std::string error;
-    RegisterGameSprites(engine::SpriteLibrary::Global(), content, error);
-    engine::ProjectSettings settings;
-    engine::LoadProjectSettings(content, settings, error);
-    engine::MaterialTable materials;
-    engine::LoadMaterials(content, materials, error);
-    engine::SceneLoader loader(content, engine::ComponentRegistry::Global(), settings);
-    loader.LoadBuildList(error);
-
+    RegisterGameSprites(engine::SpriteLibrary::Global(), game.content, error);
     std::vector<double> frameMs, renderMs;
     double wall = 0;
     int64_t frames = 0;
@@ -71,16 +54,16 @@ void BM_WindowFrames(benchmark::State& state) {
         engine::InstallPreferences(prefs.get());
         {
             engine::World world;
-            engine::InstallSystems(world, settings);
+            engine::InstallSystems(world, game.settings);
             engine::RenderSystem& render = world.AddSystem<engine::RenderSystem>(world);
-            if (!render.Init(materials, engine::FindUIFont(), error)) {
+            if (!render.Init(game.materials, engine::FindUIFont(), error)) {
                 state.SkipWithError(error.c_str());
                 break;
             }
             render.SetViewport({kWidth, kHeight});
             engine::UISystem::Of(world)->SetScreenSize({kWidth, kHeight});
             world.GetRandom().Seed(77);
-            world.SetSceneSource(&loader);
+            world.SetSceneSource(game.loader.get());
             if (!world.LoadSceneNow(0, &error)) {
                 state.SkipWithError(error.c_str());
                 break;

@@ -11,18 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_clip.h"
-#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/host/systems.h"
-#include "engine/io/component_registry.h"
-#include "engine/io/content.h"
-#include "engine/io/engine_components.h"
-#include "engine/io/scene_loader.h"
 #include "engine/prefs/preference_store.h"
+#include "bench/shipped_game.h"
 #include "game/autopilot/match_driver.h"
-#include "game/register_game.h"
-#include "game/ui/game_sounds.h"
 
 namespace {
 
@@ -34,28 +27,20 @@ struct MatchRun {
 };
 
 MatchRun PlayMatches(GameMode mode, int matches, uint64_t seed) {
-    static const bool registered = [] {
-        engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
-        RegisterGameComponents(engine::ComponentRegistry::Global());
-        RegisterGameSounds(engine::AudioClipLibrary::Global());
-        return true;
-    }();
-    (void)registered;
-    engine::log::SetStderrEnabled(false);
+    bench::ShippedGame game;
+    if (!game.Ready()) {
+        std::fprintf(stderr, "match bench: %s\n", game.error.c_str());
+        std::abort();
+    }
     auto prefs = engine::PreferenceStore::OpenInMemory();
     engine::InstallPreferences(prefs.get());
-    engine::Content content(HIDESEEK_CONTENT_DIR);
-    engine::ProjectSettings settings;
     std::string error;
-    engine::LoadProjectSettings(content, settings, error);
-    engine::SceneLoader loader(content, engine::ComponentRegistry::Global(), settings);
-    loader.LoadBuildList(error);
     MatchRun run;
     {
         engine::World world;
-        engine::InstallSystems(world, settings);
+        engine::InstallSystems(world, game.settings);
         world.GetRandom().Seed(seed);
-        world.SetSceneSource(&loader);
+        world.SetSceneSource(game.loader.get());
         if (!world.LoadSceneNow(0, &error)) {
             std::fprintf(stderr, "match bench: %s\n", error.c_str());
             std::abort();

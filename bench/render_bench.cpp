@@ -8,22 +8,14 @@
 
 #include <string>
 
-#include "engine/audio/audio_clip.h"
-#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/host/systems.h"
-#include "engine/io/component_registry.h"
-#include "engine/io/content.h"
-#include "engine/io/engine_components.h"
-#include "engine/io/scene_loader.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/render/gl.h"
-#include "engine/render/materials.h"
 #include "engine/render/render_system.h"
 #include "engine/render/scene_pass.h"
 #include "game/autopilot/match_driver.h"
-#include "game/register_game.h"
-#include "game/ui/game_sounds.h"
+#include "bench/shipped_game.h"
 #include "tests/support/offscreen_gl.h"
 
 namespace {
@@ -38,39 +30,24 @@ void BM_ScenePassFirstLevel(benchmark::State& state) {
         state.SkipWithError(("no GL: " + gl.Error()).c_str());
         return;
     }
-    static const bool registered = [] {
-        engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
-        RegisterGameComponents(engine::ComponentRegistry::Global());
-        RegisterGameSounds(engine::AudioClipLibrary::Global());
-        return true;
-    }();
-    (void)registered;
-    engine::log::SetStderrEnabled(false);
-    engine::Content content(HIDESEEK_CONTENT_DIR);
+    bench::ShippedGame game;
+    if (!game.Ready()) {
+        state.SkipWithError(game.error.c_str());
+        return;
+    }
     std::string error;
-    engine::ProjectSettings settings;
-    engine::MaterialTable materials;
-    if (!engine::LoadProjectSettings(content, settings, error) || !engine::LoadMaterials(content, materials, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    engine::SceneLoader loader(content, engine::ComponentRegistry::Global(), settings);
-    if (!loader.LoadBuildList(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
     auto prefs = engine::PreferenceStore::OpenInMemory();
     engine::InstallPreferences(prefs.get());
     {
         engine::World world;
-        engine::InstallSystems(world, settings);
+        engine::InstallSystems(world, game.settings);
         // Present but never started: the game builds its characters' looks only in a
         // world that is drawn; the pass below is what draws it.
         world.AddSystem<engine::RenderSystem>(world);
         world.GetRandom().Seed(2024);
-        world.SetSceneSource(&loader);
+        world.SetSceneSource(game.loader.get());
         engine::ScenePass pass;
-        if (!world.LoadSceneNow(0, &error) || !pass.Init(materials, error)) {
+        if (!world.LoadSceneNow(0, &error) || !pass.Init(game.materials, error)) {
             state.SkipWithError(error.c_str());
         } else {
             MatchDriver driver(world, mode, 1, 2024);
