@@ -10,6 +10,8 @@ int RunWindowCommand(Args& args);
 int RunPrefsCommand(Args& args);
 int RunAssetCommand(Args& args);
 int RunSoundCommand(Args& args);
+int RunLevelCommand(Args& args);
+int RunSimCommand(Args& args);
 void PrintUsage();
 
 }  // namespace app

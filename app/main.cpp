@@ -33,6 +33,14 @@ int main(int argc, char** argv) {
             args.Take();
             return app::RunAssetCommand(args);
         }
+        if (first == "level") {
+            args.Take();
+            return app::RunLevelCommand(args);
+        }
+        if (first == "sim") {
+            args.Take();
+            return app::RunSimCommand(args);
+        }
         if (first == "sound") {
             args.Take();
             return app::RunSoundCommand(args);

@@ -65,6 +65,27 @@ void PrintUsage() {
   hideseek prefs dump | get KEY | set KEY VALUE | reset
       Look at and edit the saved data. dump prints one JSON object of every key.
 
+  hideseek level check FILE | --all
+      Load a level headless and list every fault a player would meet, one a
+      line with the object's path (docs/making-a-level.md). --all checks every
+      level of the build. Exit status 0 when clean, 1 with faults, 2 when the
+      file cannot be read.
+
+  hideseek sim --matches N [options]
+      Play matches with the autopilot and print what balancing needs: win rate,
+      stars, match length, catches by touch and by sight, frees, matches the
+      clock decided, matches that did not end.
+        --level N|all      build index, or every level (default 0)
+        --mode hider|seeker|both
+                           the player's role (default both)
+        --jobs N           worker processes (default: one a core); the numbers
+                           do not depend on it
+        --seed N           the run's seed; each match's own is made from it
+                           (default 1)
+        --json             one JSON document instead of the table
+        --heatmap DIR      DIR/level-N.png: the map from above, blue where hiders
+                           stood still, red where they were caught
+
   hideseek sound export DIR
       Write the game's sounds (click, caught, music) as .wav files, to listen to.
 

@@ -5,34 +5,60 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <string>
+
 
 namespace test {
 
-struct OffscreenGL::Impl {
+namespace {
+
+// One context for the whole test process, made on first use and kept to the end:
+// starting a GL driver is slow, and a driver that is shut down leaves pieces of
+// itself that leak checkers would take for ours.
+struct SharedContext {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
+    std::string error;
+
+    SharedContext() {
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (!getPlatformDisplay) {
+            error = "EGL has no platform displays";
+            return;
+        }
+        display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        EGLint major = 0, minor = 0;
+        if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
+            error = "no surfaceless EGL display";
+            return;
+        }
+        eglBindAPI(EGL_OPENGL_ES_API);
+        const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE};
+        context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttributes);
+        if (context == EGL_NO_CONTEXT) error = "no GL ES 3 context";
+    }
+};
+
+SharedContext& Shared() {
+    static SharedContext* shared = new SharedContext;  // never destroyed, see above
+    return *shared;
+}
+
+}  // namespace
+
+struct OffscreenGL::Impl {
     GLuint framebuffer = 0, colour = 0, depth = 0;
 };
 
 OffscreenGL::OffscreenGL(int width, int height) : impl_(std::make_unique<Impl>()), width_(width), height_(height) {
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getPlatformDisplay) {
-        error_ = "EGL has no platform displays";
+    SharedContext& shared = Shared();
+    if (!shared.error.empty()) {
+        error_ = shared.error;
         return;
     }
-    impl_->display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    EGLint major = 0, minor = 0;
-    if (impl_->display == EGL_NO_DISPLAY || !eglInitialize(impl_->display, &major, &minor)) {
-        error_ = "no surfaceless EGL display";
-        return;
-    }
-    eglBindAPI(EGL_OPENGL_ES_API);
-    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE};
-    impl_->context = eglCreateContext(impl_->display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttributes);
-    if (impl_->context == EGL_NO_CONTEXT ||
-        !eglMakeCurrent(impl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, impl_->context)) {
-        error_ = "no GL ES 3 context";
+    if (!eglMakeCurrent(shared.display, EGL_NO_SURFACE, EGL_NO_SURFACE, shared.context)) {
+        error_ = "the GL ES 3 context cannot be made current";
         return;
     }
     glGenFramebuffers(1, &impl_->framebuffer);
@@ -54,14 +80,11 @@ OffscreenGL::OffscreenGL(int width, int height) : impl_(std::make_unique<Impl>()
 }
 
 OffscreenGL::~OffscreenGL() {
-    if (impl_->context != EGL_NO_CONTEXT) {
+    if (impl_->framebuffer) {
         glDeleteRenderbuffers(1, &impl_->depth);
         glDeleteRenderbuffers(1, &impl_->colour);
         glDeleteFramebuffers(1, &impl_->framebuffer);
-        eglMakeCurrent(impl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        eglDestroyContext(impl_->display, impl_->context);
     }
-    if (impl_->display != EGL_NO_DISPLAY) eglTerminate(impl_->display);
 }
 
 engine::Image OffscreenGL::Read() const {

@@ -70,8 +70,8 @@ TEST(EndScreenLevels, NextLevelAndReplayLoadTheLevelsOfTheBuild) {
         int level;       // saved as last started
         int expected;    // loaded
     };
-    // The shipped build: the first level is both the last and the next after it.
-    for (const Case c : {Case{"Replay", 0, 0}, Case{"NextLevel", 0, 0}}) {
+    // The shipped build of eight levels: replay the one last started, next wraps after the last.
+    for (const Case c : {Case{"Replay", 3, 3}, Case{"NextLevel", 0, 1}, Case{"NextLevel", 7, 0}}) {
         test::TestWorld t(test::ShippedContentRoot());
         t.LoadLevel(0);
         for (int i = 0; i < 300 && !t.Find("Screens/StartScreen").ActiveSelf(); ++i) t.Step();
@@ -89,8 +89,7 @@ TEST(EndScreenLevels, NextLevelAndReplayLoadTheLevelsOfTheBuild) {
 }
 
 // The video button: a watched video loads the next level, anything less leaves
-// the player on the end screen. The shipped build has one level, so "next" is
-// a fresh load of it, seen as a new GameManager.
+// the player on the end screen.
 class EndScreenVideo : public ::testing::TestWithParam<engine::AdBehaviour> {};
 
 TEST_P(EndScreenVideo, OnlyAWatchedVideoLoadsTheNextLevel) {
@@ -110,6 +109,7 @@ TEST_P(EndScreenVideo, OnlyAWatchedVideoLoadsTheNextLevel) {
     t.StepSeconds(60);  // long past any video's end
 
     EXPECT_EQ(!before, rewarded) << "a new level only after the reward";
+    EXPECT_EQ(t.world().ActiveSceneIndex(), rewarded ? 1 : 0);
     EXPECT_EQ(logs.Contains("complete", engine::LogLevel::Info), rewarded);
     if (!rewarded) {
         EXPECT_TRUE(t.Find("Screens/EndScreen").ActiveSelf());

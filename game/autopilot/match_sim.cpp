@@ -1,0 +1,230 @@
+#include "game/autopilot/match_sim.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/core/json_writer.h"
+#include "engine/core/trace_sink.h"
+#include "engine/core/world.h"
+#include "engine/host/host_session.h"
+#include "engine/host/systems.h"
+#include "engine/io/json_node.h"
+#include "game/autopilot/match_driver.h"
+#include "game/match/game_manager.h"
+
+namespace {
+
+uint64_t SplitMix(uint64_t x) {
+    x += 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+// Counts the catches (by touch and by sight) and frees the match raises while
+// it runs: after a loss the AI goes on catching, which decides nothing.
+class CountingTrace : public engine::TraceSink {
+public:
+    void Event(std::string_view type, const Fields& fields) override {
+        const GameManager* gm = GameManager::Instance().Get();
+        if (!gm || gm->GameStatus() != GameState::START) return;
+        if (type == "free") {
+            ++frees;
+        } else if (type == "catch") {
+            engine::JsonWriter w;
+            w.BeginObject();
+            if (fields) fields(w);
+            w.EndObject();
+            if (w.Text().find("\"by\":\"touch\"") != std::string::npos)
+                ++touch;
+            else
+                ++sight;
+        }
+    }
+    int touch = 0, sight = 0, frees = 0;
+};
+
+// Watches the hiders once a frame: where each is caught, and each second where
+// the free ones stand still.
+class HiderWatch {
+public:
+    void Frame(engine::World& world, const GameManager& gm, SimMatchResult& r) {
+        if (gm.GameStatus() != GameState::START) return;
+        const double now = world.GetTime().gameTime;
+        const bool sample = now >= nextSample_;
+        if (sample) nextSample_ = now + 1.0;
+        for (size_t i = 0; i < gm.ListHiderCtrl.size(); ++i) {
+            const NPCController* h = gm.ListHiderCtrl[i].Get();
+            if (!h) continue;
+            const engine::Vec3 p = h->GetTransform().Position();
+            Seen& seen = seen_[i];
+            const bool caught = h->Npcstatus() == NPCStatus::DIE;
+            if (caught && !seen.caught) r.caughtAt.push_back({p.x, p.z});
+            seen.caught = caught;
+            if (!sample) continue;
+            if (!caught && seen.sampled && std::hypot(p.x - seen.last.x, p.z - seen.last.z) < 0.1f) r.restAt.push_back({p.x, p.z});
+            seen.last = p;
+            seen.sampled = true;
+        }
+    }
+
+private:
+    struct Seen {
+        bool caught = false, sampled = false;
+        engine::Vec3 last{0, 0, 0};
+    };
+    std::map<size_t, Seen> seen_;
+    double nextSample_ = 0;
+};
+
+}  // namespace
+
+uint64_t SimMatchSeed(uint64_t runSeed, int level, GameMode mode, int index) {
+    uint64_t x = SplitMix(runSeed);
+    x = SplitMix(x ^ static_cast<uint64_t>(level + 1) * 0x100000001b3ULL);
+    x = SplitMix(x ^ static_cast<uint64_t>(mode));
+    return SplitMix(x ^ static_cast<uint64_t>(index)) & 0x7fffffffffffffffULL;  // the trace writes seeds signed
+}
+
+SimMatchResult PlaySimMatch(const SimMatchSpec& spec) {
+    SimMatchResult r;
+    engine::HostSession session;
+    engine::SessionOptions options;
+    options.contentRoot = spec.contentRoot;
+    if (!session.Open(options, r.error)) return r;
+    if (std::string why = session.CheckLevel(spec.level); !why.empty()) {
+        r.error = why;
+        return r;
+    }
+    engine::World world;
+    engine::SystemOptions systems;
+    systems.adSettings = session.Ads();
+    engine::InstallSystems(world, session.Settings(), systems);
+    world.GetRandom().Seed(spec.seed);
+    world.SetSceneSource(&session.Loader());
+
+    // The sink is the process's: one match at a time in a process.
+    CountingTrace trace;
+    engine::SetActiveTrace(&trace);
+    if (!world.LoadSceneNow(spec.level, &r.error)) {
+        engine::SetActiveTrace(nullptr);
+        r.error = "cannot load the level: " + r.error;
+        return r;
+    }
+    MatchDriver driver(world, spec.mode, 1, spec.seed);
+    HiderWatch watch;
+    bool clockOut = false;
+    while (!driver.Finished() && world.GetTime().gameTime <= driver.TimeLimit()) {
+        driver.BeforeFrame(world);
+        world.RunFrame(engine::Time::kDefaultFrameTime);
+        if (const GameManager* gm = GameManager::Instance().Get()) {
+            watch.Frame(world, *gm, r);
+            if (gm->GameStatus() == GameState::ENDGAME && driver.Results().empty() && !clockOut)
+                clockOut = gm->TimeGamePlay() <= 0;
+        }
+    }
+    engine::SetActiveTrace(nullptr);
+    if (!driver.Results().empty()) {
+        const MatchDriver::Result& m = driver.Results().front();
+        r.ended = true;
+        r.isWin = m.isWin;
+        r.stars = m.stars;
+        r.seconds = m.seconds;
+        r.byClock = clockOut;
+    }
+    r.touchCatches = trace.touch;
+    r.sightCatches = trace.sight;
+    r.frees = trace.frees;
+    return r;
+}
+
+// ---- results as lines ----
+
+namespace {
+
+void WriteSpots(engine::JsonWriter& w, const char* key, const std::vector<SimSpot>& spots) {
+    w.Key(key).BeginArray();
+    for (const SimSpot& s : spots) w.BeginArray().Float(s.x).Float(s.z).EndArray();
+    w.EndArray();
+}
+
+bool ReadSpots(engine::JsonNode n, std::vector<SimSpot>& spots) {
+    if (!n.IsArray()) return false;
+    for (size_t i = 0; i < n.Size(); ++i) {
+        const engine::JsonNode p = n.At(i);
+        if (!p.IsArray() || p.Size() != 2 || !p.At(0).IsNumber() || !p.At(1).IsNumber()) return false;
+        spots.push_back({static_cast<float>(p.At(0).AsDouble()), static_cast<float>(p.At(1).AsDouble())});
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string SimResultLine(const SimMatchResult& r) {
+    engine::JsonWriter w;
+    w.BeginObject()
+        .Member("ended", r.ended)
+        .Member("error", r.error)
+        .Member("isWin", r.isWin)
+        .Member("stars", r.stars)
+        .Member("seconds", r.seconds)
+        .Member("byClock", r.byClock)
+        .Member("touch", r.touchCatches)
+        .Member("sight", r.sightCatches)
+        .Member("frees", r.frees);
+    WriteSpots(w, "caughtAt", r.caughtAt);
+    WriteSpots(w, "restAt", r.restAt);
+    w.EndObject();
+    return w.Take();
+}
+
+bool ParseSimResultLine(std::string_view line, SimMatchResult& r, std::string& error) {
+    engine::JsonDocument doc;
+    if (!doc.Parse(line, error)) return false;
+    const engine::JsonNode n = doc.Root();
+    auto number = [&](const char* key) { return n.Member(key).IsNumber() ? n.Member(key).AsDouble() : -1.0; };
+    r = SimMatchResult{};
+    r.ended = n.Member("ended").IsBool() && n.Member("ended").AsBool();
+    r.error = n.Member("error").IsString() ? n.Member("error").AsString() : "";
+    r.isWin = n.Member("isWin").IsBool() && n.Member("isWin").AsBool();
+    r.byClock = n.Member("byClock").IsBool() && n.Member("byClock").AsBool();
+    r.stars = static_cast<int>(number("stars"));
+    r.seconds = number("seconds");
+    r.touchCatches = static_cast<int>(number("touch"));
+    r.sightCatches = static_cast<int>(number("sight"));
+    r.frees = static_cast<int>(number("frees"));
+    if (r.stars < 0 || r.stars > 3 || r.seconds < 0 || r.touchCatches < 0 || r.sightCatches < 0 || r.frees < 0 ||
+        !ReadSpots(n.Member("caughtAt"), r.caughtAt) || !ReadSpots(n.Member("restAt"), r.restAt)) {
+        error = "a match result line with missing or bad fields";
+        return false;
+    }
+    return true;
+}
+
+SimSummary SummariseSims(const std::vector<SimMatchResult>& results) {
+    SimSummary s;
+    double sum = 0, squares = 0;
+    int ended = 0;
+    for (const SimMatchResult& r : results) {
+        ++s.matches;
+        s.touchCatches += r.touchCatches;
+        s.sightCatches += r.sightCatches;
+        s.frees += r.frees;
+        if (!r.ended) {
+            ++s.notEnded;
+            continue;
+        }
+        ++ended;
+        s.wins += r.isWin;
+        s.byClock += r.byClock;
+        ++s.stars[std::clamp(r.stars, 0, 3)];
+        sum += r.seconds;
+        squares += r.seconds * r.seconds;
+    }
+    if (ended > 0) {
+        s.meanSeconds = sum / ended;
+        s.sdSeconds = std::sqrt(std::max(0.0, squares / ended - s.meanSeconds * s.meanSeconds));
+    }
+    return s;
+}

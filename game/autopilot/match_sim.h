@@ -1,0 +1,57 @@
+#pragma once
+// The balancing simulator's one match: a fresh world on a level, the autopilot
+// (MatchDriver) playing one match in a role, and what happened in it counted
+// from the trace and from the hiders' positions. Each match has its own seed, so
+// a run of many gives the same numbers however the matches are shared out.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/match/game_types.h"
+
+struct SimMatchSpec {
+    std::string contentRoot;  // empty: the default content folder
+    int level = 0;            // build index
+    GameMode mode = GameMode::HIDER;
+    uint64_t seed = 1;
+};
+
+// A place on the map seen from above (world x and z, metres).
+struct SimSpot {
+    float x = 0, z = 0;
+};
+
+struct SimMatchResult {
+    bool ended = false;       // the end-of-match screen came up in time
+    std::string error;        // why the match could not be played at all
+    bool isWin = false;       // for the player
+    int stars = 0;
+    double seconds = 0;       // from Hide or Seek to the end
+    bool byClock = false;     // the time ran out
+    int touchCatches = 0, sightCatches = 0, frees = 0;
+    std::vector<SimSpot> caughtAt;  // where hiders were caught
+    std::vector<SimSpot> restAt;    // where free hiders stood still, sampled each second
+};
+
+// The seed of one match of a run: mixed from the run's seed, the level, the
+// role and the match's index.
+uint64_t SimMatchSeed(uint64_t runSeed, int level, GameMode mode, int index);
+
+SimMatchResult PlaySimMatch(const SimMatchSpec& spec);
+
+// One line of JSON each way, for results sent back from worker processes.
+std::string SimResultLine(const SimMatchResult& r);
+bool ParseSimResultLine(std::string_view line, SimMatchResult& r, std::string& error);
+
+// ---- many matches ----
+
+struct SimSummary {
+    int matches = 0, wins = 0, notEnded = 0, byClock = 0;
+    int stars[4] = {0, 0, 0, 0};
+    double meanSeconds = 0, sdSeconds = 0;  // of the matches that ended
+    int touchCatches = 0, sightCatches = 0, frees = 0;
+};
+
+SimSummary SummariseSims(const std::vector<SimMatchResult>& results);

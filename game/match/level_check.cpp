@@ -1,0 +1,435 @@
+#include "game/match/level_check.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "engine/core/json_writer.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/host/host_session.h"
+#include "engine/host/systems.h"
+#include "engine/io/scene_loader.h"
+#include "engine/nav/nav_link.h"
+#include "engine/nav/nav_surface.h"
+#include "engine/nav/navigation_system.h"
+#include "engine/physics/collider.h"
+#include "game/characters/item.h"
+#include "game/match/game_manager.h"
+#include "game/match/map_manager.h"
+
+namespace {
+
+using engine::Vec3;
+
+std::string Metres(Vec3 p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+    return text;
+}
+
+std::string Number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+float Across(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// ---- the scene file: ids and the objects the match settings name ----
+
+// Every id of the file with the path of names of its object, as the world names it.
+void CollectIds(engine::JsonNode object, const std::string& parentPath, std::map<std::string, std::string>& paths) {
+    const engine::JsonNode name = object.Member("name");
+    const std::string path =
+        (parentPath.empty() ? "" : parentPath + "/") + (name.IsString() ? name.AsString() : std::string("Object"));
+    if (object.Member("id").IsString()) paths[object.Member("id").AsString()] = path;
+    const engine::JsonNode children = object.Member("children");
+    for (size_t i = 0; children.IsArray() && i < children.Size(); ++i) CollectIds(children.At(i), path, paths);
+}
+
+// The component of a type in the file, and its object's path.
+bool FindComponent(engine::JsonNode object, const std::string& parentPath, const std::string& type,
+                   engine::JsonNode& found, std::string& foundPath) {
+    const engine::JsonNode name = object.Member("name");
+    const std::string path =
+        (parentPath.empty() ? "" : parentPath + "/") + (name.IsString() ? name.AsString() : std::string("Object"));
+    const engine::JsonNode components = object.Member("components");
+    for (size_t i = 0; components.IsArray() && i < components.Size(); ++i)
+        if (components.At(i).Member("type").IsString() && components.At(i).Member("type").AsString() == type) {
+            found = components.At(i);
+            foundPath = path;
+            return true;
+        }
+    const engine::JsonNode children = object.Member("children");
+    for (size_t i = 0; children.IsArray() && i < children.Size(); ++i)
+        if (FindComponent(children.At(i), path, type, found, foundPath)) return true;
+    return false;
+}
+
+// The loaded value of a number field, defaults included, read through its codec.
+double NumberField(const GameManager& gm, const char* name) {
+    const engine::FieldInfo* field = engine::FieldsOf<GameManager>().Find(name);
+    if (!field) return std::nan("");
+    engine::JsonWriter w;
+    field->write(w, &gm);
+    return std::strtod(w.Text().c_str(), nullptr);
+}
+
+class Checker {
+public:
+    Checker(engine::World& world, engine::SceneLoader& loader, engine::JsonNode scene)
+        : world_(world), loader_(loader), scene_(scene) {}
+
+    std::vector<LevelFault> Run();
+
+private:
+    void Fault(std::string path, std::string message) { faults_.push_back({std::move(path), std::move(message)}); }
+    engine::SceneObject* Named(const engine::JsonNode& component, const char* field, const std::string& ownerPath);
+    void CheckSettings(const GameManager& gm, const std::string& path, int spawns);
+    bool OnSurface(engine::SceneObject& point, const char* what, Vec3& onSurface);
+    bool Reaches(Vec3 from, Vec3 to);
+    void CheckPoints(engine::SceneObject* spawns, engine::SceneObject* movePoints);
+    void CheckLinks();
+    void CheckBodies(engine::SceneObject& root, const std::string& prefix, const std::string& skipUnder);
+    void CheckCharacterTemplate(const engine::JsonNode& gmFile);
+
+    engine::World& world_;
+    engine::SceneLoader& loader_;
+    engine::JsonNode scene_;
+    std::map<std::string, std::string> idPaths_;
+    const engine::NavigationSystem* nav_ = nullptr;
+    int hiderAgent_ = 0;
+    std::vector<LevelFault> faults_;
+};
+
+// The object a reference field of the file names, or a fault.
+engine::SceneObject* Checker::Named(const engine::JsonNode& component, const char* field, const std::string& ownerPath) {
+    const engine::JsonNode ref = component.Member(field).Member("ref");
+    if (!ref.IsString()) {
+        Fault(ownerPath, std::string(field) + " names no object (it must name one)");
+        return nullptr;
+    }
+    const auto it = idPaths_.find(ref.AsString());
+    engine::SceneObject* object = it == idPaths_.end() ? nullptr : world_.Find(it->second);
+    if (!object) Fault(ownerPath, std::string(field) + ": reference '" + ref.AsString() + "' names nothing in the level");
+    return object;
+}
+
+void Checker::CheckSettings(const GameManager& gm, const std::string& path, int spawns) {
+    const double seekers = NumberField(gm, "_countSeeker");
+    if (!(seekers >= 1 && seekers <= spawns))
+        Fault(path, "_countSeeker is " + std::to_string(static_cast<int>(seekers)) + ": it must be from 1 to the number of spawn points (" +
+                        std::to_string(spawns) + ")");
+    // Positive times and speeds: a zero step never counts the clock down, a zero speed never moves.
+    for (const char* name : {"MaxTimeGameplay", "_timeStepGamePlay", "_hideSpeed", "_seekSpeed"}) {
+        const double v = NumberField(gm, name);
+        if (!(v > 0)) Fault(path, std::string(name) + " is " + Number(v) + ": it must be more than 0");
+    }
+    const double headStart = NumberField(gm, "_timeSeekerStart");
+    const double length = NumberField(gm, "MaxTimeGameplay");
+    if (!(headStart >= 1) || headStart != std::floor(headStart))
+        Fault(path, "_timeSeekerStart (the seekers' head start) is " + Number(headStart) +
+                        ": it must be whole seconds, at least 1 (the count-down shows one number a second)");
+    else if (length > 0 && headStart >= length)
+        Fault(path, "_timeSeekerStart (" + std::to_string(static_cast<int>(headStart)) +
+                        " s) must be shorter than the match (MaxTimeGameplay " + Number(length) + " s)");
+    const double kills = NumberField(gm, "_countKillNPCIsWin");
+    // A seeking player wins by catching this many; all the AI characters hide then.
+    if (!(kills >= 1 && kills <= spawns))
+        Fault(path, "_countKillNPCIsWin is " + std::to_string(static_cast<int>(kills)) +
+                        ": it must be from 1 to the number of AI hiders (" + std::to_string(spawns) + ", one a spawn point)");
+    if (NumberField(gm, "_countNPCIsDie") != 0) Fault(path, "_countNPCIsDie must start at 0");
+}
+
+// On the hiders' surface: a walkable point close across and up or down.
+bool Checker::OnSurface(engine::SceneObject& point, const char* what, Vec3& onSurface) {
+    const Vec3 p = point.GetTransform().Position();
+    const float reach = std::hypot(kOnSurfaceAcross, kOnSurfaceUpDown);
+    Vec3 found{};
+    if (nav_ && nav_->SamplePosition(p, reach, 0xffffffffu, &found, hiderAgent_) && Across(found, p) <= kOnSurfaceAcross &&
+        std::abs(found.y - p.y) <= kOnSurfaceUpDown) {
+        onSurface = found;
+        return true;
+    }
+    Fault(point.Path(), std::string(what) + " at " + Metres(p) + " is off the hider surface: no walkable point within " +
+                            "0.5 m across and 1 m up or down");
+    return false;
+}
+
+// Walks and off-mesh links, as an AI hider plans: a walk reaches a link's start,
+// the link carries it to its end, from there it walks on. A search over the
+// links' ends, with a complete path query for each walk.
+bool Checker::Reaches(Vec3 from, Vec3 to) {
+    std::vector<std::pair<Vec3, Vec3>> hops;
+    for (engine::NavLink* link : nav_->Links()) {
+        if (!link->Object().ActiveInHierarchy() || !link->Serves(hiderAgent_)) continue;
+        hops.emplace_back(link->StartPosition(), link->EndPosition());
+        if (link->Bidirectional()) hops.emplace_back(link->EndPosition(), link->StartPosition());
+    }
+    std::vector<Vec3> corners;
+    auto walks = [&](Vec3 a, Vec3 b) {
+        return nav_->FindPath(a, b, hiderAgent_, corners) && !corners.empty() && Across(corners.back(), b) <= kOnSurfaceAcross &&
+               std::abs(corners.back().y - b.y) <= kOnSurfaceUpDown;
+    };
+    std::vector<Vec3> open{from};
+    std::vector<bool> used(hops.size(), false);
+    while (!open.empty()) {
+        const Vec3 at = open.back();
+        open.pop_back();
+        if (walks(at, to)) return true;
+        for (size_t i = 0; i < hops.size(); ++i)
+            if (!used[i] && walks(at, hops[i].first)) {
+                used[i] = true;
+                open.push_back(hops[i].second);
+            }
+    }
+    return false;
+}
+
+void Checker::CheckPoints(engine::SceneObject* spawns, engine::SceneObject* movePoints) {
+    std::vector<Vec3> starts;
+    std::vector<std::string> startPaths;
+    for (int i = 0; spawns && i < spawns->ChildCount(); ++i) {
+        Vec3 p;
+        if (OnSurface(spawns->Child(i), "spawn point", p)) {
+            starts.push_back(p);
+            startPaths.push_back(spawns->Child(i).Path());
+        }
+    }
+    if (spawns && spawns->ChildCount() == 0) Fault(spawns->Path(), "the level has no spawn points (one a character)");
+    if (movePoints && movePoints->ChildCount() == 0) Fault(movePoints->Path(), "the level has no move points: AI hiders have nowhere to go");
+    for (int i = 0; movePoints && i < movePoints->ChildCount(); ++i) {
+        engine::SceneObject& point = movePoints->Child(i);
+        Vec3 p;
+        if (!OnSurface(point, "move point", p)) continue;
+        std::string from;
+        int unreached = 0;
+        for (size_t s = 0; s < starts.size(); ++s)
+            if (!Reaches(starts[s], p)) from += (unreached++ ? ", " : "") + startPaths[s];
+        if (unreached > 0)
+            Fault(point.Path(), "move point cannot be reached on the hider surface from " +
+                                    (unreached == static_cast<int>(starts.size()) && unreached > 1 ? "any spawn point (" + from + ")" : from));
+    }
+}
+
+// A point is covered by an item when a character standing on it is inside the
+// item's trigger: within the footprint, and the trigger's height overlapping the
+// character's (from its feet up to kBodyHeight).
+constexpr float kBodyHeight = 1.8f;
+
+bool Covers(const engine::Collider& c, Vec3 world) {
+    const Vec3 local = c.GetTransform().InverseTransformPoint(world) - c.Center();
+    if (auto* box = dynamic_cast<const engine::BoxCollider*>(&c)) {
+        const Vec3 half = box->Size() * 0.5f;
+        return std::abs(local.x) <= half.x && std::abs(local.z) <= half.z && local.y <= half.y && local.y >= -half.y - kBodyHeight;
+    }
+    if (auto* sphere = dynamic_cast<const engine::SphereCollider*>(&c)) {
+        const float r = sphere->Radius();
+        return std::hypot(local.x, local.z) <= r && local.y <= r && local.y >= -r - kBodyHeight;
+    }
+    return false;
+}
+
+// Whether another item's trigger reaches into an item's: points spread over the
+// first's footprint, at its floor, tested against the second.
+bool Overlaps(const Item& a, const Item& b) {
+    for (engine::Collider* ca : a.Object().GetComponents<engine::Collider>()) {
+        if (!ca->IsTrigger()) continue;
+        Vec3 half{0, 0, 0};
+        if (auto* box = dynamic_cast<const engine::BoxCollider*>(ca)) half = box->Size() * 0.5f;
+        if (auto* sphere = dynamic_cast<const engine::SphereCollider*>(ca)) half = Vec3{1, 1, 1} * sphere->Radius() * 0.7f;
+        constexpr int kSteps = 6;
+        for (int i = 0; i <= kSteps; ++i)
+            for (int j = 0; j <= kSteps; ++j) {
+                const Vec3 local = ca->Center() + Vec3{half.x * (2.0f * i / kSteps - 1), -half.y, half.z * (2.0f * j / kSteps - 1)};
+                const Vec3 p = ca->GetTransform().TransformPoint(local);
+                for (engine::Collider* cb : b.Object().GetComponents<engine::Collider>())
+                    if (cb->IsTrigger() && Covers(*cb, p)) return true;
+            }
+    }
+    return false;
+}
+
+// The crossing an AI makes is the kind of the last item it entered, so each end
+// it can start from must lie inside a jump-point or a teleport item: walking onto
+// the link's start is then walking into the item. A teleport item must lead
+// where the link does.
+void Checker::CheckLinks() {
+    std::vector<Item*> items;
+    std::vector<engine::SceneObject*> stack;
+    for (int r = 0; r < world_.RootCount(); ++r) stack.push_back(&world_.Root(r));
+    while (!stack.empty()) {
+        engine::SceneObject* o = stack.back();
+        stack.pop_back();
+        if (auto* item = o->GetComponent<Item>(); item && o->ActiveInHierarchy()) items.push_back(item);
+        for (int i = 0; i < o->ChildCount(); ++i) stack.push_back(&o->Child(i));
+    }
+    for (engine::NavLink* link : nav_->Links()) {
+        const std::string path = link->Object().Path();
+        auto checkEnd = [&](Vec3 start, Vec3 end, const char* which) {
+            std::vector<Item*> covering;
+            for (Item* item : items) {
+                if (item->TypeItem != ItemType::JUMP_POINT && item->TypeItem != ItemType::TELEPORT) continue;
+                for (engine::Collider* c : item->Object().GetComponents<engine::Collider>())
+                    if (c->IsTrigger() && Covers(*c, start)) {
+                        covering.push_back(item);
+                        break;
+                    }
+            }
+            if (covering.empty()) {
+                Fault(path, std::string("off-mesh link ") + which + " " + Metres(start) +
+                                " is not inside a jump-point or teleport item: an AI reaches it without being told how to cross");
+                return;
+            }
+            if (covering.size() > 1 && covering[0]->TypeItem != covering[1]->TypeItem) {
+                Fault(path, std::string("off-mesh link ") + which + " " + Metres(start) + " lies in both " + covering[0]->Object().Path() +
+                                " and " + covering[1]->Object().Path() + ": the kind of crossing depends on which is entered last");
+                return;
+            }
+            const Item& item = *covering[0];
+            // Any other item (but a door, which tells nothing) entered while inside
+            // this one would be the last entered at the link: it must not overlap.
+            for (Item* other : items) {
+                if (other == &item || other->TypeItem == ItemType::DOOR || other->TypeItem == item.TypeItem) continue;
+                if (Overlaps(item, *other)) {
+                    Fault(path, std::string("off-mesh link ") + which + " item " + item.Object().Path() + " overlaps " +
+                                    other->Object().Path() + " (" + std::string(engine::EnumText(other->TypeItem)) +
+                                    "): entered last, it makes the crossing another kind");
+                    return;
+                }
+            }
+            if (item.TypeItem == ItemType::TELEPORT) {
+                const auto& target = item.LinkTransform();
+                if (!target)
+                    Fault(item.Object().Path(), "teleport item at the start of " + path + " has no _linkTranf: it sends nobody anywhere");
+                else if (engine::Distance(target->Position(), end) > 1.5f)
+                    Fault(item.Object().Path(), "teleport item sends characters to " + Metres(target->Position()) + ", but the link " +
+                                                    path + " ends at " + Metres(end));
+            }
+        };
+        checkEnd(link->StartPosition(), link->EndPosition(), "start");
+        if (link->Bidirectional()) checkEnd(link->EndPosition(), link->StartPosition(), "end");
+    }
+}
+
+// A body container shows one body at a time and the shop swaps between them:
+// fewer than two leaves nothing to choose.
+void Checker::CheckBodies(engine::SceneObject& root, const std::string& prefix, const std::string& skipUnder) {
+    const std::string path = root.Path();
+    if (!skipUnder.empty() && path.rfind(skipUnder + "/", 0) == 0) return;
+    if (root.Name() == "Bodies" && root.ChildCount() < 2)
+        Fault(prefix + path, "body container has " + std::to_string(root.ChildCount()) + " children: it needs at least two");
+    for (int i = 0; i < root.ChildCount(); ++i) CheckBodies(root.Child(i), prefix, skipUnder);
+}
+
+// The AI character template, staged apart: its copies in the world would repeat
+// each fault once a character.
+void Checker::CheckCharacterTemplate(const engine::JsonNode& gmFile) {
+    const engine::JsonNode tmpl = gmFile.Member("_NPCPrefab").Member("template");
+    if (!tmpl.IsString()) return;
+    std::string error;
+    auto data = loader_.GetTemplate(tmpl.AsString(), error);
+    std::unique_ptr<engine::SceneObject> copy = data ? loader_.StageTemplate(world_, *data, error) : nullptr;
+    if (!copy) {
+        Fault(tmpl.AsString(), "cannot read the AI character template: " + error);
+        return;
+    }
+    CheckBodies(*copy, tmpl.AsString() + ": ", "");
+}
+
+std::vector<LevelFault> Checker::Run() {
+    const engine::JsonNode objects = scene_.Member("objects");
+    for (size_t i = 0; objects.IsArray() && i < objects.Size(); ++i) CollectIds(objects.At(i), "", idPaths_);
+
+    engine::JsonNode gmFile;
+    std::string gmPath;
+    for (size_t i = 0; objects.IsArray() && i < objects.Size() && gmPath.empty(); ++i)
+        FindComponent(objects.At(i), "", "GameManager", gmFile, gmPath);
+    GameManager* gm = GameManager::Instance().Get();
+    if (gmPath.empty() || !gm) {
+        Fault("level", "the level has no GameManager: nothing runs a match");
+        return faults_;
+    }
+    engine::SceneObject* spawns = Named(gmFile, "_transfParrentSpwanNPCPoint", gmPath);
+    engine::SceneObject* movePoints = Named(gmFile, "_transfParrentMovePoints", gmPath);
+    engine::SceneObject* npcs = Named(gmFile, "_transfNPCParrent", gmPath);
+    Named(gmFile, "_playerCtrl", gmPath);
+    CheckSettings(*gm, gmPath, spawns ? spawns->ChildCount() : 0);
+
+    // The hiders' surface is the one the MapManager names.
+    engine::JsonNode mapFile;
+    std::string mapPath;
+    for (size_t i = 0; objects.IsArray() && i < objects.Size() && mapPath.empty(); ++i)
+        FindComponent(objects.At(i), "", "MapManager", mapFile, mapPath);
+    nav_ = engine::NavigationSystem::Of(world_);
+    if (mapPath.empty()) {
+        Fault("level", "the level has no MapManager: its navigation surfaces are never built");
+        nav_ = nullptr;
+    } else if (engine::SceneObject* hider = Named(mapFile, "_navMeshSurfaceHider", mapPath)) {
+        auto* surface = hider->GetComponent<engine::NavMeshSurface>();
+        if (!surface || !surface->IsBuilt()) {
+            Fault(hider->Path(), "the hider surface was not built");
+            nav_ = nullptr;
+        } else {
+            hiderAgent_ = surface->AgentTypeIndex();
+        }
+        Named(mapFile, "_navMeshSurfaceSeeker", mapPath);
+    } else {
+        nav_ = nullptr;
+    }
+    if (nav_) {
+        CheckPoints(spawns, movePoints);
+        CheckLinks();
+    }
+    const std::string skip = npcs ? npcs->Path() : "";
+    for (int r = 0; r < world_.RootCount(); ++r) CheckBodies(world_.Root(r), "", skip);
+    CheckCharacterTemplate(gmFile);
+    return faults_;
+}
+
+}  // namespace
+
+std::vector<LevelFault> CheckLoadedLevel(engine::World& world, engine::SceneLoader& loader, engine::JsonNode scene) {
+    return Checker(world, loader, scene).Run();
+}
+
+bool RunLevelToReady(engine::World& world, double seconds) {
+    const double until = world.GetTime().gameTime + seconds;
+    while (world.GetTime().gameTime < until) {
+        world.RunFrame(engine::Time::kDefaultFrameTime);
+        if (GameManager* gm = GameManager::Instance().Get(); gm && gm->GameStatus() == GameState::READY) return true;
+    }
+    return false;
+}
+
+std::vector<LevelFault> CheckLevel(const std::string& contentRoot, int buildIndex, const std::string& sceneFile,
+                                   std::string& label) {
+    label = sceneFile;
+    engine::SessionOptions options;
+    options.contentRoot = contentRoot;
+    options.sceneFile = sceneFile;
+    engine::HostSession session;
+    std::string error;
+    if (!session.Open(options, error)) return {{sceneFile.empty() ? "content" : sceneFile, error}};
+    if (sceneFile.empty()) label = session.Loader().ScenePath(buildIndex);
+
+    // The file as written, for the objects the settings name.
+    engine::JsonDocument document;
+    bool read = false;
+    if (sceneFile.empty()) {
+        read = session.GetContent().ReadJson(label, document, error);
+    } else {
+        std::string text;
+        read = engine::ReadFileText(sceneFile, text, error) && document.Parse(text, error);
+    }
+    if (!read) return {{"", "cannot read the level: " + error}};
+
+    engine::World world;
+    engine::InstallSystems(world, session.Settings());
+    world.GetRandom().Seed(1);
+    world.SetSceneSource(&session.Loader());
+    if (!world.LoadSceneNow(sceneFile.empty() ? buildIndex : 0, &error)) return {{"", "the level does not load: " + error}};
+    if (!RunLevelToReady(world)) return {{"", "the match never became READY within 10 seconds of game time"}};
+    return CheckLoadedLevel(world, session.Loader(), document.Root());
+}

@@ -1,0 +1,67 @@
+// The simulator's bookkeeping: results survive the trip from a worker process,
+// and many matches sum up as a designer reads them.
+
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "game/autopilot/match_sim.h"
+
+namespace {
+
+TEST(MatchSim, AResultLineReadsBackAsWritten) {
+    SimMatchResult r;
+    r.ended = true;
+    r.isWin = true;
+    r.stars = 2;
+    r.seconds = 41.25;
+    r.byClock = true;
+    r.touchCatches = 3;
+    r.sightCatches = 4;
+    r.frees = 1;
+    r.caughtAt = {{1.5f, -2}, {3, 4.25f}};
+    r.restAt = {{-7, 8}};
+    SimMatchResult back;
+    std::string error;
+    ASSERT_TRUE(ParseSimResultLine(SimResultLine(r), back, error)) << error;
+    EXPECT_EQ(SimResultLine(back), SimResultLine(r));
+    EXPECT_EQ(back.caughtAt.size(), 2u);
+    EXPECT_FLOAT_EQ(back.caughtAt[1].z, 4.25f);
+
+    for (const char* bad : {"", "{", R"({"stars": 7})", R"({"stars": 1, "seconds": 2, "touch": 0, "sight": 0, "frees": 0})"})
+        EXPECT_FALSE(ParseSimResultLine(bad, back, error)) << bad;
+}
+
+TEST(MatchSim, TheSummaryCountsEndedMatchesAndSpreadsTheirLengths) {
+    auto match = [](bool win, int stars, double seconds, bool clock) {
+        SimMatchResult r;
+        r.ended = true, r.isWin = win, r.stars = stars, r.seconds = seconds, r.byClock = clock, r.sightCatches = 2;
+        return r;
+    };
+    std::vector<SimMatchResult> all = {match(true, 3, 10, false), match(false, 0, 30, true), match(true, 1, 20, false), {}};
+    all[3].touchCatches = 1;
+    const SimSummary s = SummariseSims(all);
+    EXPECT_EQ(s.matches, 4);
+    EXPECT_EQ(s.wins, 2);
+    EXPECT_EQ(s.notEnded, 1);
+    EXPECT_EQ(s.byClock, 1);
+    EXPECT_EQ(s.stars[0], 1);
+    EXPECT_EQ(s.stars[1], 1);
+    EXPECT_EQ(s.stars[3], 1);
+    EXPECT_DOUBLE_EQ(s.meanSeconds, 20);
+    EXPECT_NEAR(s.sdSeconds, 8.1650, 1e-3);  // of 10, 20, 30
+    EXPECT_EQ(s.sightCatches, 6);
+    EXPECT_EQ(s.touchCatches, 1);
+}
+
+TEST(MatchSim, EachMatchHasItsOwnSeed) {
+    std::set<uint64_t> seeds;
+    for (int level = 0; level < 3; ++level)
+        for (GameMode mode : {GameMode::HIDER, GameMode::SEEKER})
+            for (int i = 0; i < 20; ++i) seeds.insert(SimMatchSeed(7, level, mode, i));
+    EXPECT_EQ(seeds.size(), 120u);
+    EXPECT_EQ(SimMatchSeed(7, 0, GameMode::HIDER, 3), SimMatchSeed(7, 0, GameMode::HIDER, 3));
+    EXPECT_NE(SimMatchSeed(7, 0, GameMode::HIDER, 3), SimMatchSeed(8, 0, GameMode::HIDER, 3));
+}
+
+}  // namespace
