@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -101,6 +102,16 @@ std::vector<std::vector<Json>> Matches(const std::vector<std::string>& lines) {
     return matches;
 }
 
+// A match setting of the first level, as its file gives it.
+int LevelSetting(const char* name) {
+    std::ifstream in(test::SourcePath("content/levels/backyard.json"));
+    const Json level = Json::parse(in);
+    for (const Json& o : level["objects"])
+        if (o.value("name", "") == "GameManager") return o["components"][0][name];
+    ADD_FAILURE() << "the first level has no GameManager";
+    return 0;
+}
+
 class MatchScenario : public ::testing::TestWithParam<GameMode> {};
 
 TEST_P(MatchScenario, FollowsTheRulesFromTheStartScreenToTheEndScreen) {
@@ -140,21 +151,23 @@ TEST_P(MatchScenario, FollowsTheRulesFromTheStartScreenToTheEndScreen) {
         ASSERT_GE(endedAt, 0);
         EXPECT_NEAR(endScreenAt - endedAt, 4.0, 0.02);
 
-        // Roles as the draw gives them: 8 AI characters, 2 seekers, the player in one of the teams.
+        // Roles as the draw gives them: 8 AI characters, the level's number of seekers, the player
+        // in one of the teams.
+        const int countSeeker = LevelSetting("_countSeeker");
         int seekers = 0, hiders = 0;
         for (const auto& [who, r] : role) (r == "SEEKER" ? seekers : hiders) += r != "NONE";
         EXPECT_EQ(role["Player"], mode == GameMode::HIDER ? "HIDER" : "SEEKER");
-        EXPECT_EQ(seekers, 2);
-        EXPECT_EQ(hiders, 7);
+        EXPECT_EQ(seekers, countSeeker);
+        EXPECT_EQ(hiders, 9 - countSeeker);
         const MatchDriver::Result& r = played.results[m];
-        EXPECT_EQ(r.seekers, 2);
-        EXPECT_EQ(r.hiders, 7);
+        EXPECT_EQ(r.seekers, countSeeker);
+        EXPECT_EQ(r.hiders, 9 - countSeeker);
 
         // The stars the rules give, and the screen that shows them.
         const int caught = r.caught;
         int stars = 0;
         if (r.teamWin != GameMode::NONE)
-            stars = mode == GameMode::HIDER ? 3 : std::clamp(2 + caught - 8 + 2, 0, 3);
+            stars = mode == GameMode::HIDER ? 3 : std::clamp(countSeeker + caught - 8 + 2, 0, 3);
         EXPECT_EQ(result["stars"], stars);
         EXPECT_EQ(r.stars, stars);
         EXPECT_EQ(r.isWin, r.teamWin == mode);
