@@ -56,8 +56,8 @@ bool WriteAll(int fd, const std::string& text) {
                             uint64_t seed) {
     for (size_t t = static_cast<size_t>(worker); t < tasks.size(); t += static_cast<size_t>(jobs)) {
         const SimTask& task = tasks[t];
-        SimMatchSpec spec{content, task.level, task.mode, SimMatchSeed(seed, task.level, task.mode, task.index)};
-        const SimMatchResult r = PlaySimMatch(spec);
+        SimMatchPlan plan{content, task.level, task.mode, SimMatchSeed(seed, task.level, task.mode, task.index)};
+        const SimMatchResult r = PlaySimMatch(plan);
         if (!WriteAll(fd, std::to_string(t) + " " + SimResultLine(r) + "\n")) _exit(4);
     }
     close(fd);

@@ -87,13 +87,13 @@ uint64_t SimMatchSeed(uint64_t runSeed, int level, GameMode mode, int index) {
     return SplitMix(x ^ static_cast<uint64_t>(index)) & 0x7fffffffffffffffULL;  // the trace writes seeds signed
 }
 
-SimMatchResult PlaySimMatch(const SimMatchSpec& spec) {
+SimMatchResult PlaySimMatch(const SimMatchPlan& plan) {
     SimMatchResult r;
     engine::HostSession session;
     engine::SessionOptions options;
-    options.contentRoot = spec.contentRoot;
+    options.contentRoot = plan.contentRoot;
     if (!session.Open(options, r.error)) return r;
-    if (std::string why = session.CheckLevel(spec.level); !why.empty()) {
+    if (std::string why = session.CheckLevel(plan.level); !why.empty()) {
         r.error = why;
         return r;
     }
@@ -101,18 +101,18 @@ SimMatchResult PlaySimMatch(const SimMatchSpec& spec) {
     engine::SystemOptions systems;
     systems.adSettings = session.Ads();
     engine::InstallSystems(world, session.Settings(), systems);
-    world.GetRandom().Seed(spec.seed);
+    world.GetRandom().Seed(plan.seed);
     world.SetSceneSource(&session.Loader());
 
     // The sink is the process's: one match at a time in a process.
     CountingTrace trace;
     engine::SetActiveTrace(&trace);
-    if (!world.LoadSceneNow(spec.level, &r.error)) {
+    if (!world.LoadSceneNow(plan.level, &r.error)) {
         engine::SetActiveTrace(nullptr);
         r.error = "cannot load the level: " + r.error;
         return r;
     }
-    MatchDriver driver(world, spec.mode, 1, spec.seed);
+    MatchDriver driver(world, plan.mode, 1, plan.seed);
     HiderWatch watch;
     bool clockOut = false;
     while (!driver.Finished() && world.GetTime().gameTime <= driver.TimeLimit()) {

@@ -11,7 +11,7 @@
 
 #include "game/match/game_types.h"
 
-struct SimMatchSpec {
+struct SimMatchPlan {
     std::string contentRoot;  // empty: the default content folder
     int level = 0;            // build index
     GameMode mode = GameMode::HIDER;
@@ -39,7 +39,7 @@ struct SimMatchResult {
 // role and the match's index.
 uint64_t SimMatchSeed(uint64_t runSeed, int level, GameMode mode, int index);
 
-SimMatchResult PlaySimMatch(const SimMatchSpec& spec);
+SimMatchResult PlaySimMatch(const SimMatchPlan& plan);
 
 // One line of JSON each way, for results sent back from worker processes.
 std::string SimResultLine(const SimMatchResult& r);
