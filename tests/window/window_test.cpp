@@ -131,11 +131,17 @@ TEST_F(WindowTest, AShopPurchaseTakesThePriceOffTheCoins) {
 }
 
 TEST_F(WindowTest, TheSettingsTogglesSwitchAndAreSaved) {
-    ASSERT_EQ(Play("wait-ready\nclick Setting\nwait 0.5\nprint SoundButton/On\nprint MusicButton/On\n"
-                   "click SoundButton\nwait 0.2\nclick MusicButton\nwait 0.2\nprint SoundButton/On\n"
-                   "print MusicButton/On\nkey escape\nwait 0.3\nprint SettingScreen\n"),
+    const std::string on = Shot("on.png"), off = Shot("off.png");
+    ASSERT_EQ(Play("wait-ready\nclick Setting\nwait 0.5\nprint SoundButton/On\nprint MusicButton/On\nscreenshot " + on +
+                   "\nclick SoundButton\nwait 0.2\nclick MusicButton\nwait 0.2\nprint SoundButton/On\n"
+                   "print MusicButton/On\nscreenshot " + off + "\nkey escape\nwait 0.3\nprint SettingScreen\n"),
               0)
         << Output();
+    // The toggle's "on" mark is drawn, and gone once it is switched off.
+    const engine::Image shown = Read(on), hidden = Read(off);
+    EXPECT_GT(test::ShareNotBackground(shown), 0.2);
+    const engine::Vec2 mark = Centre(test::UILine(lines, "SoundButton/On", 0));
+    EXPECT_GT(Distance(test::PixelAtUI(shown, mark.x, mark.y), test::PixelAtUI(hidden, mark.x, mark.y)), 0.15f);
     EXPECT_TRUE(test::UILine(lines, "SoundButton/On", 0)["shown"]);
     EXPECT_TRUE(test::UILine(lines, "MusicButton/On", 0)["shown"]);
     EXPECT_FALSE(test::UILine(lines, "SoundButton/On", 1)["shown"]);
