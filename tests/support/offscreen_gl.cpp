@@ -5,6 +5,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 
@@ -21,6 +22,11 @@ struct SharedContext {
     std::string error;
 
     SharedContext() {
+        // Mesa's software driver draws on this thread and keeps no shader cache
+        // thread: a test process with no driver threads ends cleanly under the
+        // leak checker (which stops every thread at exit).
+        setenv("LP_NUM_THREADS", "0", 0);
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
         auto getPlatformDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (!getPlatformDisplay) {
