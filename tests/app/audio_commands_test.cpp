@@ -11,45 +11,23 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/command_test.h"
+
 namespace {
+
+using test::Outcome;
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-class AudioCommandsTest : public ::testing::Test {
+class AudioCommandsTest : public test::CommandTest {
 protected:
-    void SetUp() override {
-        dir = fs::path(::testing::TempDir()) / ("audio-commands-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-        prefs = (dir / "prefs.sqlite").string();
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    Outcome Hideseek(const std::string& args) {
-        const std::string out = (dir / "out").string(), err = (dir / "err").string();
-        const std::string cmd = std::string(HIDESEEK_BINARY) + " " + args + " --prefs " + prefs + " >" + out + " 2>" + err;
-        const int raw = std::system(cmd.c_str());
-        return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
-    }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    fs::path dir;
-    std::string prefs;
+    // Every command of these tests on the test's own saved data.
+    Outcome Run(const std::string& args) { return Hideseek(args + " --prefs " + prefs); }
 };
 
 TEST_F(AudioCommandsTest, ChangesTheSettingsOnTheScreenBeforeTheMatchAndSavesThem) {
     const Outcome run =
-        Hideseek("--headless --level 0 --mode seeker --seed 3 --quiet --trace --settings music --settings joystick:0.5");
+        Run("--headless --level 0 --mode seeker --seed 3 --quiet --trace --settings music --settings joystick:0.5");
     ASSERT_EQ(run.status, 0) << run.err;
     // Through the real buttons, before the match starts.
     const size_t music = run.out.find(R"("event":"button","name":"MusicButton")");
@@ -62,7 +40,7 @@ TEST_F(AudioCommandsTest, ChangesTheSettingsOnTheScreenBeforeTheMatchAndSavesThe
     EXPECT_LT(muted, seek);
     EXPECT_NE(run.out.find(R"("matches":1)"), std::string::npos);
 
-    const Outcome saved = Hideseek("prefs get SETTING_VALUE");
+    const Outcome saved = Run("prefs get SETTING_VALUE");
     EXPECT_EQ(saved.out, "{\"SizeJoystick\":0.5,\"IsSoundOn\":true,\"IsMusicOn\":false}\n");
 }
 
@@ -75,7 +53,7 @@ TEST_F(AudioCommandsTest, BadSettingsExitWithStatusTwoAndSayWhy) {
         {"--headless --settings sound", "go with --mode"},
     };
     for (auto [args, message] : cases) {
-        const Outcome r = Hideseek(args);
+        const Outcome r = Run(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err.find(message), std::string::npos) << args << ": " << r.err;
     }
@@ -83,7 +61,7 @@ TEST_F(AudioCommandsTest, BadSettingsExitWithStatusTwoAndSayWhy) {
 
 TEST_F(AudioCommandsTest, SoundExportWritesEachClipAsAWavFile) {
     const fs::path out = dir / "sounds";
-    const Outcome r = Hideseek("sound export " + out.string());
+    const Outcome r = Run("sound export " + out.string());
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* name : {"click", "caught", "music"}) {
         const std::string wav = Read((out / (std::string(name) + ".wav")).string());
@@ -92,10 +70,10 @@ TEST_F(AudioCommandsTest, SoundExportWritesEachClipAsAWavFile) {
         EXPECT_EQ(wav.substr(8, 4), "WAVE") << name;
         EXPECT_NE(r.out.find(name), std::string::npos) << r.out;
     }
-    const Outcome noDir = Hideseek("sound export");
+    const Outcome noDir = Run("sound export");
     EXPECT_EQ(noDir.status, 2);
     EXPECT_NE(noDir.err.find("sound export needs a DIR"), std::string::npos) << noDir.err;
-    EXPECT_EQ(Hideseek("sound play " + out.string()).status, 2);
+    EXPECT_EQ(Run("sound play " + out.string()).status, 2);
 }
 
 }  // namespace

@@ -9,49 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/command_test.h"
+
 #include "engine/io/json_node.h"
 
 namespace {
 
+using test::Outcome;
+
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-class CliTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::path(::testing::TempDir()) / ("cli-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-        prefs = (dir / "prefs.sqlite").string();
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    Outcome Hideseek(const std::string& args) {
-        const std::string out = (dir / "out").string(), err = (dir / "err").string();
-        const std::string cmd = std::string(HIDESEEK_BINARY) + " " + args + " >" + out + " 2>" + err;
-        const int raw = std::system(cmd.c_str());
-        return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
-    }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    static std::vector<std::string> Lines(const std::string& text) {
-        std::vector<std::string> lines;
-        std::istringstream in(text);
-        for (std::string l; std::getline(in, l);) lines.push_back(l);
-        return lines;
-    }
-
-    fs::path dir;
-    std::string prefs;
-};
+using CliTest = test::CommandTest;
 
 TEST_F(CliTest, HelpListsEveryCommand) {
     const Outcome r = Hideseek("--help");

@@ -10,40 +10,20 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/command_test.h"
+
 #include "engine/core/image.h"
 #include "engine/io/json_node.h"
 #include "engine/render/png_file.h"
 
 namespace {
 
+using test::Outcome;
+
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-class ToolsTest : public ::testing::Test {
+class ToolsTest : public test::CommandTest {
 protected:
-    void SetUp() override {
-        dir = fs::path(::testing::TempDir()) / ("tools-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    Outcome Hideseek(const std::string& args) {
-        const std::string out = (dir / "out").string(), err = (dir / "err").string();
-        const std::string cmd = std::string(HIDESEEK_BINARY) + " " + args + " >" + out + " 2>" + err;
-        const int raw = std::system(cmd.c_str());
-        return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
-    }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
     // The shipped first level with one change made to its text.
     std::string BrokenBackyard(const std::string& from, const std::string& to) {
         std::string text = Read(std::string(HIDESEEK_SOURCE_DIR) + "/content/levels/backyard.json");
@@ -54,8 +34,6 @@ protected:
         std::ofstream(file) << text;
         return file;
     }
-
-    fs::path dir;
 };
 
 TEST_F(ToolsTest, LevelCheckPassesTheBuildAndReportsFaultsWithTheirPaths) {
