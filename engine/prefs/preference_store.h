@@ -1,10 +1,12 @@
 #pragma once
 // The preference store: ints and strings by key, one SQLite file per user.
-// Every write is committed before it returns. A file that cannot be opened or is
-// damaged is set aside (renamed "<file>.damaged-N") with a warning, and the game
-// goes on with a fresh store; it never stops the game.
+// Every write is committed before it returns. A file that is damaged or not ours
+// is set aside (renamed "<file>.damaged-N") with a warning, and the game goes on
+// with a fresh store; a file that cannot be written is read, and the run's
+// changes are kept in memory. Neither ever stops the game.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -20,6 +22,9 @@ namespace engine {
 class PreferenceStore {
 public:
     static std::unique_ptr<PreferenceStore> Open(const std::string& path);
+    // Reads the file and never writes it: changes are kept in memory. What Open
+    // falls back to when the file or its folder cannot be written.
+    static std::unique_ptr<PreferenceStore> OpenReadOnly(const std::string& path);
     static std::unique_ptr<PreferenceStore> OpenInMemory();
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
@@ -27,6 +32,7 @@ public:
 
     const std::string& Path() const { return path_; }
     bool InMemory() const { return inMemory_; }
+    bool ReadOnly() const { return readOnly_; }
     // Where a damaged file was moved when this store was opened; empty if none.
     const std::string& SetAsidePath() const { return setAside_; }
 
@@ -39,11 +45,23 @@ public:
         return GetString(key).value_or(std::string(fallback));
     }
 
-    // True once the value is committed; false (with one warning) when the disk refuses.
+    // True once the value is committed. When the disk refuses, false: the value
+    // is kept in memory and read back for the rest of the run, and written with
+    // the next write that succeeds. The first refusal of a run logs one warning.
     bool SetInt(std::string_view key, int32_t value);
     bool SetString(std::string_view key, std::string_view value);
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
+    // Changes the disk has refused so far and that are only in memory.
+    size_t UnsavedCount() const { return unsaved_.size(); }
+
+    // Caps the file at `bytes` (rounded down to whole pages); a write that would
+    // grow it beyond fails as on a full disk.
+    bool LimitSize(int64_t bytes);
+
+    // Logs `message` unless a warning about `key` was logged since the key was
+    // last written: a damaged value is reported once, however often it is read.
+    void WarnAboutValue(std::string_view key, const std::string& message) const;
 
     struct Entry {
         std::string key;
@@ -57,19 +75,25 @@ public:
     std::string IntegrityReport() const;
 
 private:
-    struct OpenKey {};  // only Open and OpenInMemory make stores
+    struct OpenKey {};  // only the Open functions make stores
 
 public:
     explicit PreferenceStore(OpenKey) {}
 
 private:
-    bool OpenFile(const std::string& path, std::string& why);
-    bool Prepare();
+    // A value only in memory; no value: deleted.
+    using Unsaved = std::optional<Entry>;
+
+    bool OpenFile(const std::string& path, bool readOnly, std::string& why, bool& damaged);
+    int Prepare(bool writable);  // SQLITE_OK or the failure
     void Close();
-    bool Write(std::string_view key, int kind, const int64_t* intValue, const std::string_view* text);
-    void WarnOnce(const std::string& key, const std::string& message) const;
+    void OpenMemoryInstead();
+    bool Commit(const std::string& key, const Unsaved& value);
+    bool Change(std::string_view key, Unsaved value);
+    void WarnWriteFailed(const std::string& why);
     template <class F>
     void ReadRow(std::string_view key, const F& onRow) const;
+    const Unsaved* FindUnsaved(std::string_view key) const;
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
@@ -78,8 +102,10 @@ private:
     std::string path_;
     std::string setAside_;
     bool inMemory_ = false;
-    mutable bool writeFailing_ = false;
-    mutable std::set<std::string> warned_;
+    bool readOnly_ = false;
+    bool writeWarned_ = false;
+    std::map<std::string, Unsaved, std::less<>> unsaved_;
+    mutable std::set<std::string, std::less<>> warned_;
 };
 
 // The store the game's saved data uses. Until the host installs one, a store in

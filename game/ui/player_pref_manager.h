@@ -1,6 +1,8 @@
 #pragma once
 // The one door to saved data: the coin balance, the level last started, the
 // settings and the shop. Every read goes to the preference store; nothing is cached.
+// A damaged value (not its kind, not its record, or out of what the game can
+// save) reads as the defaults of its own key, with one warning naming the key.
 
 #include <string>
 
@@ -13,10 +15,10 @@ public:
     static inline const std::string KEY_SETTING_VALUE = "SETTING_VALUE";
     static inline const std::string KEY_SHOP_VALUE = "SHOP_VALUE";
 
-    // Coin balance; 0 when absent. Writing also updates the screen manager's coin label.
+    // Coin balance; 0 when absent or damaged. Writing also updates the screen manager's coin label.
     static int Coin();
     static void Coin(int value);
-    // Build index of the level last started; 0 when absent.
+    // Build index of the level last started; 0 when absent or damaged.
     static int Level();
     static void Level(int value);
 

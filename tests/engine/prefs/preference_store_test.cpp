@@ -148,8 +148,9 @@ TEST_F(PreferenceStoreTest, AnUnusablePlaceFallsBackToMemory) {
     auto store = engine::PreferenceStore::Open((dir / "blocker" / "prefs.sqlite").string());
     EXPECT_TRUE(store->InMemory());
     EXPECT_TRUE(logs.ContainsPart("this run keeps it in memory only"));
-    EXPECT_TRUE(store->SetInt("COIN", 2));
+    EXPECT_FALSE(store->SetInt("COIN", 2)) << "kept in memory, not saved";
     EXPECT_EQ(store->GetInt("COIN"), 2);
+    EXPECT_EQ(logs.Lines().size(), 1u);
 }
 
 // A child process writes in a loop and reports every acknowledged write; it is

@@ -42,16 +42,21 @@ TEST(PlayerPrefManagerTest, TheTwoRecordsAreStoredAsExactlyThisText) {
     EXPECT_EQ((*back.ListShopItemSaveData)[1].ID, 1);
 }
 
-TEST(PlayerPrefManagerTest, BlankTextGivesTheDefaultsWithoutAWord) {
-    test::TestWorld t;
-    engine::LogCapture logs;
+TEST(PlayerPrefManagerTest, BlankTextGivesTheDefaultsWithOneWarningPerKey) {
+    // The game never saves a blank record: one is a value cut off.
     for (const char* blank : {"", "   ", "\n\t "}) {
+        test::TestWorld t;
+        engine::LogCapture logs;
         t.prefs().SetString("SETTING_VALUE", blank);
         t.prefs().SetString("SHOP_VALUE", blank);
-        EXPECT_TRUE(PlayerPrefManager::GetSettingData().IsMusicOn);
-        EXPECT_FALSE(PlayerPrefManager::GetShopData().ListShopItemSaveData);
+        for (int read = 0; read < 3; ++read) {
+            EXPECT_TRUE(PlayerPrefManager::GetSettingData().IsMusicOn);
+            EXPECT_FALSE(PlayerPrefManager::GetShopData().ListShopItemSaveData);
+        }
+        EXPECT_EQ(logs.Count("saved SETTING_VALUE is damaged (it is empty); the defaults are used"), 1);
+        EXPECT_EQ(logs.Count("saved SHOP_VALUE is damaged (it is empty); the defaults are used"), 1);
+        EXPECT_EQ(logs.Lines().size(), 2u);
     }
-    EXPECT_TRUE(logs.Lines().empty());
 }
 
 TEST(PlayerPrefManagerTest, DamagedTextGivesTheDefaultsAndAWarning) {
