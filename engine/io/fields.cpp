@@ -56,15 +56,23 @@ const FieldInfo* FieldList::Find(std::string_view name) const {
 
 namespace detail {
 
+std::string NumberText(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
 bool ReadFloats(const JsonNode& n, float* out, size_t count, FieldContext& ctx) {
     if (!n.IsArray() || n.Size() != count)
         return ctx.Fail("expected an array of " + std::to_string(count) + " numbers, found " +
-                        (n.IsArray() ? std::to_string(n.Size()) + " elements" : std::string(n.KindName())));
+                        (n.IsArray() ? "an array of " + std::to_string(n.Size()) + (n.Size() == 1 ? " element" : " elements")
+                                     : std::string(n.KindName())));
     for (size_t i = 0; i < count; ++i) {
         const JsonNode e = n.At(i);
-        if (!e.IsNumber() || !std::isfinite(e.AsDouble()) ||
-            std::abs(e.AsDouble()) > static_cast<double>(std::numeric_limits<float>::max()))
-            return ctx.Fail("element " + std::to_string(i) + " is not a usable number");
+        if (!e.IsNumber())
+            return ctx.Fail("element " + std::to_string(i) + " is " + e.KindName() + ", not a number");
+        if (!std::isfinite(e.AsDouble()) || std::abs(e.AsDouble()) > static_cast<double>(std::numeric_limits<float>::max()))
+            return ctx.Fail("element " + std::to_string(i) + " is " + NumberText(e.AsDouble()) + ", out of range");
         out[i] = static_cast<float>(e.AsDouble());
     }
     return true;
@@ -81,16 +89,20 @@ void WriteFloats(JsonWriter& w, const float* v, size_t count) {
 bool FieldCodec<Quat>::Read(const JsonNode& n, Quat& out, FieldContext& ctx) {
     if (n.IsObject()) {
         static const char* const kKeys[] = {"x", "y", "z", "w"};
-        float xyzw[4];
+        // In doubles until normalised: parts near the float limit would make the
+        // length infinite and the rotation NaN.
+        double xyzw[4];
         for (int i = 0; i < 4; ++i) {
             const JsonNode c = n.Member(kKeys[i]);
             if (!c.IsNumber()) return ctx.Fail(std::string("rotation needs numbers x, y, z and w"));
-            xyzw[i] = static_cast<float>(c.AsDouble());
+            xyzw[i] = c.AsDouble();
+            if (!std::isfinite(xyzw[i]) || std::abs(xyzw[i]) > static_cast<double>(std::numeric_limits<float>::max()))
+                return ctx.Fail(std::string("rotation's ") + kKeys[i] + " is out of range");
         }
-        const Quat q(xyzw[3], xyzw[0], xyzw[1], xyzw[2]);
-        const float len = glm::length(q);
-        if (!(len > 1e-6f)) return ctx.Fail("rotation quaternion has no length");
-        out = q / len;
+        const double len = std::sqrt(xyzw[0] * xyzw[0] + xyzw[1] * xyzw[1] + xyzw[2] * xyzw[2] + xyzw[3] * xyzw[3]);
+        if (!(len > 1e-6)) return ctx.Fail("rotation quaternion has no length");
+        out = Quat(static_cast<float>(xyzw[3] / len), static_cast<float>(xyzw[0] / len), static_cast<float>(xyzw[1] / len),
+                   static_cast<float>(xyzw[2] / len));
         return true;
     }
     Vec3 euler;
@@ -109,9 +121,12 @@ bool FieldCodec<Color>::Read(const JsonNode& n, Color& out, FieldContext& ctx) {
         const std::string s = n.AsString();
         unsigned r = 0, g = 0, b = 0, a = 255;
         int used = 0;
-        const bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x%n", &r, &g, &b, &used) == 3 && used == 7) ||
-                        (s.size() == 9 &&
-                         std::sscanf(s.c_str(), "#%2x%2x%2x%2x%n", &r, &g, &b, &a, &used) == 4 && used == 9);
+        // sscanf's %x alone would also take signs and spaces: "#-1-1-1".
+        const bool hexDigits = s.size() > 1 && s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+        const bool ok =
+            hexDigits &&
+            ((s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x%n", &r, &g, &b, &used) == 3 && used == 7) ||
+             (s.size() == 9 && std::sscanf(s.c_str(), "#%2x%2x%2x%2x%n", &r, &g, &b, &a, &used) == 4 && used == 9));
         if (!ok) return ctx.Fail("colour '" + s + "' is not #rrggbb or #rrggbbaa");
         out = Color::FromBytes(static_cast<int>(r), static_cast<int>(g), static_cast<int>(b), static_cast<int>(a));
         return true;

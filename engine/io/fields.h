@@ -116,6 +116,10 @@ concept DescribedRecord = requires(RecordFields<T>& f) { T::DescribeFields(f); }
 
 // ---- value codecs ----
 
+namespace detail {
+std::string NumberText(double v);  // "1e+300", for messages
+}  // namespace detail
+
 template <class T, class Enable = void>
 struct FieldCodec;  // a type without a codec cannot be a serialized field
 
@@ -136,11 +140,15 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
     static bool Read(const JsonNode& n, T& out, FieldContext& ctx) {
         if (!n.IsInteger() || !n.FitsInt64())
             return ctx.Fail(std::string("expected a whole number, found ") +
-                            (n.IsNumber() ? "a number with a fraction or out of range" : n.KindName()));
+                            (!n.IsNumber()   ? n.KindName()
+                             : n.IsInteger() ? "a number out of range"
+                                             : "a number with a fraction"));
         const int64_t v = n.AsInt();
         if (v < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
             (v > 0 && static_cast<uint64_t>(v) > static_cast<uint64_t>(std::numeric_limits<T>::max())))
-            return ctx.Fail("number " + std::to_string(v) + " is out of range");
+            return ctx.Fail("number " + std::to_string(v) + " is out of range (" +
+                            std::to_string(static_cast<int64_t>(std::numeric_limits<T>::min())) + " to " +
+                            std::to_string(static_cast<uint64_t>(std::numeric_limits<T>::max())) + ")");
         out = static_cast<T>(v);
         return true;
     }
@@ -154,7 +162,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
         if (!n.IsNumber()) return ctx.Fail(std::string("expected a number, found ") + n.KindName());
         const double v = n.AsDouble();
         if (!std::isfinite(v) || std::abs(v) > static_cast<double>(std::numeric_limits<T>::max()))
-            return ctx.Fail("number is out of range");
+            return ctx.Fail("number is out of range: " + detail::NumberText(v) + " (at most " +
+                            detail::NumberText(static_cast<double>(std::numeric_limits<T>::max())) + " either way)");
         out = static_cast<T>(v);
         return true;
     }

@@ -1,6 +1,9 @@
 #include "engine/io/json_node.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -86,36 +89,135 @@ JsonDocument::~JsonDocument() = default;
 JsonDocument::JsonDocument(JsonDocument&&) noexcept = default;
 JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
 
+namespace {
+
+// "line L, column C" of the byte `end` bytes into `text`.
+std::string LineColumn(std::string_view text, size_t end) {
+    size_t line = 1, column = 1;
+    end = std::min(end, text.size());
+    for (size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// Walks the text for the parser and remembers how far it has read, so that a
+// fault the parser does not place (a duplicate key, a number too large) still
+// gets its line and column.
+class CountingIterator {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    CountingIterator() = default;
+    CountingIterator(const char* at, const char* begin, size_t* read) : at_(at), begin_(begin), read_(read) {}
+    reference operator*() const { return *at_; }
+    CountingIterator& operator++() {
+        ++at_;
+        if (read_) *read_ = static_cast<size_t>(at_ - begin_);
+        return *this;
+    }
+    CountingIterator operator++(int) {
+        CountingIterator before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const CountingIterator& other) const { return at_ == other.at_; }
+
+private:
+    const char* at_ = nullptr;
+    const char* begin_ = nullptr;
+    size_t* read_ = nullptr;
+};
+
+struct DuplicateKey {
+    std::string key;
+};
+
+// More members than any file of ours holds in one object. The parser's ordered
+// objects find a key by walking their members, so reading an object of tens of
+// thousands of members (a broken or runaway generated file) takes quadratic time.
+constexpr size_t kMaxObjectMembers = 1024;
+struct TooManyMembers {};
+
+// Builds the document as the parser's own builder does, and refuses a key that its
+// object already has: the parser itself lets a second "position" silently replace
+// the first. (The parser's callback form could check the same, but it rescans the
+// enclosing list at the end of every object, which makes a long list of objects
+// take quadratic time.)
+class CheckedBuilder {
+public:
+    explicit CheckedBuilder(Json& root) : dom_(root, true) {}
+    bool null() { return dom_.null(); }
+    bool boolean(bool v) { return dom_.boolean(v); }
+    bool number_integer(Json::number_integer_t v) { return dom_.number_integer(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t& text) { return dom_.number_float(v, text); }
+    bool string(Json::string_t& v) { return dom_.string(v); }
+    bool binary(Json::binary_t& v) { return dom_.binary(v); }
+    bool start_object(std::size_t size) {
+        openObjects_.emplace_back();
+        return dom_.start_object(size);
+    }
+    bool key(Json::string_t& key) {
+        // The keys of every object still open, innermost last.
+        if (!openObjects_.back().insert(key).second) throw DuplicateKey{key};
+        if (openObjects_.back().size() > kMaxObjectMembers) throw TooManyMembers{};
+        return dom_.key(key);
+    }
+    bool end_object() {
+        openObjects_.pop_back();
+        return dom_.end_object();
+    }
+    bool start_array(std::size_t size) { return dom_.start_array(size); }
+    bool end_array() { return dom_.end_array(); }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& e) {
+        return dom_.parse_error(position, token, e);
+    }
+
+private:
+    nlohmann::detail::json_sax_dom_parser<Json> dom_;
+    std::vector<std::set<std::string>> openObjects_;
+};
+
+}  // namespace
+
 bool JsonDocument::Parse(std::string_view text, std::string& error) {
+    size_t read = 0;
+    const CountingIterator first(text.data(), text.data(), &read), last(text.data() + text.size(), text.data(), nullptr);
     try {
-        impl_->root = Json::parse(text.begin(), text.end());
+        Json root;
+        CheckedBuilder builder(root);
+        Json::sax_parse(first, last, &builder);
+        impl_->root = std::move(root);
         return true;
     } catch (const Json::parse_error& e) {
         // Count lines ourselves; the parser's own text carries its internal codes.
-        size_t line = 1, column = 1;
-        const size_t end = std::min(e.byte == 0 ? 0 : e.byte - 1, text.size());
-        for (size_t i = 0; i < end; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
         std::string why = e.what();
         const auto colon = why.find(": ", why.find("parse error"));
         why = colon == std::string::npos ? why : why.substr(colon + 2);
-        error = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + why;
-        impl_->root = nullptr;
-        return false;
+        error = LineColumn(text, e.byte == 0 ? 0 : e.byte - 1) + ": " + why;
+    } catch (const TooManyMembers&) {
+        error = LineColumn(text, read) + ": an object holds more than " + std::to_string(kMaxObjectMembers) + " members";
+    } catch (const DuplicateKey& d) {
+        error = LineColumn(text, read) + ": key '" + d.key + "' appears twice in one object (the second would silently win)";
     } catch (const Json::exception& e) {
         // Numbers too large for any number type, and the like.
         std::string why = e.what();
         const auto bracket = why.find("] ");
-        error = bracket == std::string::npos ? why : why.substr(bracket + 2);
-        impl_->root = nullptr;
-        return false;
+        error = LineColumn(text, read) + ": " + (bracket == std::string::npos ? why : why.substr(bracket + 2));
     }
+    impl_->root = nullptr;
+    return false;
 }
 
 JsonNode JsonDocument::Root() const { return JsonNode(&impl_->root); }

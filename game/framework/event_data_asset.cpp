@@ -1,5 +1,8 @@
 #include "game/framework/event_data_asset.h"
 
+#include <map>
+#include <set>
+
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 
@@ -17,22 +20,39 @@ void EventDataAsset::CheckAllNameContainSp() {
     }
 }
 
-void EventDataAsset::CheckAndChangeDuplicateNameEvent() {
-    for (size_t e = 0; e < ListEvents.size(); ++e) {
+namespace {
+
+// Walking the list in order, every later item that has the current item's name
+// gets the suffix 0, 1, 2... A renamed item can match a later one again, as in
+// the plain pairwise loop this gives the same names as; the items are kept in
+// buckets by their current name, so that a long list does not take quadratic time.
+template <class Item>
+void NumberRepeatedNames(std::vector<Item>& items, std::string Item::*name) {
+    std::map<std::string, std::set<size_t>> byName;
+    for (size_t i = 0; i < items.size(); ++i) byName[items[i].*name].insert(i);
+    for (size_t i = 0; i < items.size(); ++i) {
+        auto bucket = byName.find(items[i].*name);
+        // Every item before i has left its bucket already: the rest come after i.
+        std::set<size_t> repeats = std::move(bucket->second);
+        byName.erase(bucket);
+        repeats.erase(i);
         int count = 0;
-        for (size_t j = e + 1; j < ListEvents.size(); ++j)
-            if (ListEvents[j].EventName == ListEvents[e].EventName) ListEvents[j].EventName += std::to_string(count++);
-        CheckAndChangeDuplicateNameParam(static_cast<int>(e));
+        for (size_t j : repeats) {
+            items[j].*name += std::to_string(count++);
+            byName[items[j].*name].insert(j);
+        }
     }
 }
 
+}  // namespace
+
+void EventDataAsset::CheckAndChangeDuplicateNameEvent() {
+    NumberRepeatedNames(ListEvents, &EventContent::EventName);
+    for (size_t e = 0; e < ListEvents.size(); ++e) CheckAndChangeDuplicateNameParam(static_cast<int>(e));
+}
+
 void EventDataAsset::CheckAndChangeDuplicateNameParam(int indexEvent) {
-    std::vector<EventParam>& params = ListEvents[static_cast<size_t>(indexEvent)].ListParams;
-    for (size_t p = 0; p < params.size(); ++p) {
-        int count = 0;
-        for (size_t q = p + 1; q < params.size(); ++q)
-            if (params[q].ParamName == params[p].ParamName) params[q].ParamName += std::to_string(count++);
-    }
+    NumberRepeatedNames(ListEvents[static_cast<size_t>(indexEvent)].ListParams, &EventParam::ParamName);
 }
 
 void CreateClassEventWithData::CreateWithData(const EventDataAsset*) { engine::log::Info("Creating Class With Data"); }

@@ -49,6 +49,20 @@ TEST(EventDataAssetTest, TheNextEditGoesOnRenaming) {
     EXPECT_EQ(Names(a), (std::vector<std::string>{"A0", "A", "A00"}));
 }
 
+// A long catalogue of one name (an input the data asset fuzzer timed out on: each
+// name was compared with every later one) is numbered as a short one is.
+TEST(EventDataAssetTest, ALongCatalogueOfRepeatsIsNumberedInOrder) {
+    EventDataAsset a = Catalogue(std::vector<std::string>(20000, "score"));
+    a.ListEvents.push_back({"score0", {}});
+    a.OnEdited();
+    const std::vector<std::string> names = Names(a);
+    EXPECT_EQ(names[0], "score");
+    EXPECT_EQ(names[1], "score0");
+    EXPECT_EQ(names[19999], "score19998");
+    // The last was "score0" already, as the second became: it is numbered on from there.
+    EXPECT_EQ(names[20000], "score00");
+}
+
 TEST(EventDataAssetTest, ParameterNamesAreComparedWithinOneEventOnly) {
     EventDataAsset a;
     a.ListEvents.push_back({"buy", {{"value", EventParamType::LONG}, {"va lue", EventParamType::DOUBLE}}});

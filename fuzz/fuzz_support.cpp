@@ -1,0 +1,91 @@
+#include "fuzz/fuzz_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/log.h"
+#include "engine/io/engine_components.h"
+#include "game/register_game.h"
+#include "game/ui/game_sounds.h"
+
+#ifndef HIDESEEK_CONTENT_DIR
+#error "the fuzzers need HIDESEEK_CONTENT_DIR, the shipped content folder"
+#endif
+
+namespace fuzz {
+
+namespace fs = std::filesystem;
+
+std::string ShippedContentRoot() { return HIDESEEK_CONTENT_DIR; }
+
+bool QuietLogs() {
+    engine::log::SetStderrEnabled(false);
+    return true;
+}
+
+void Broken(const std::string& what) {
+    std::fprintf(stderr, "\n==fuzz== broken: %s\n", what.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+engine::ComponentRegistry& GameRegistry() {
+    static engine::ComponentRegistry& registry = []() -> engine::ComponentRegistry& {
+        QuietLogs();
+        engine::ComponentRegistry& r = engine::ComponentRegistry::Global();
+        engine::RegisterEngineComponents(r);
+        RegisterGameComponents(r);
+        RegisterGameSounds(engine::AudioClipLibrary::Global());  // scenes name the clips
+        return r;
+    }();
+    return registry;
+}
+
+ScratchContent& ScratchContent::Get() {
+    static ScratchContent scratch;
+    return scratch;
+}
+
+ScratchContent::ScratchContent() {
+    QuietLogs();
+    std::string pattern = (fs::temp_directory_path() / "hideseek-fuzz-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) Broken("cannot make a scratch folder in " + fs::temp_directory_path().string());
+    root_ = pattern + "/content";
+    std::error_code ec;
+    fs::copy(ShippedContentRoot(), root_, fs::copy_options::recursive, ec);
+    if (ec) Broken("cannot copy " + ShippedContentRoot() + " to " + root_ + ": " + ec.message());
+    std::string error;
+    if (!engine::LoadProjectSettings(Content(), settings_, error)) Broken("shipped project.json: " + error);
+    // Removed at exit, also when libFuzzer stops the run after its time is up.
+    static std::string folder;
+    folder = pattern;
+    std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    });
+}
+
+void ScratchContent::Write(const std::string& relative, std::string_view bytes) const {
+    const fs::path file = fs::path(root_) / relative;
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) Broken("cannot write " + file.string());
+}
+
+void ScratchContent::Restore(const std::string& relative) const {
+    const fs::path shipped = fs::path(ShippedContentRoot()) / relative;
+    const fs::path file = fs::path(root_) / relative;
+    std::error_code ec;
+    if (fs::exists(shipped, ec))
+        fs::copy_file(shipped, file, fs::copy_options::overwrite_existing, ec);
+    else
+        fs::remove(file, ec);
+    if (ec) Broken("cannot restore " + file.string() + ": " + ec.message());
+}
+
+}  // namespace fuzz
