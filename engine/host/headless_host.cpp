@@ -60,6 +60,11 @@ int RunHeadless(const HeadlessOptions& options, std::FILE* out) {
     HeadlessDriver* driver = options.makeDriver ? options.makeDriver(world, seed) : nullptr;
     if (driver) {
         while (!driver->Finished()) {
+            if (const std::string why = driver->Failure(); !why.empty()) {
+                std::fprintf(stderr, "hideseek: %s\n", why.c_str());
+                status = 3;
+                break;
+            }
             if (world.GetTime().gameTime > driver->TimeLimit()) {
                 std::fprintf(stderr, "hideseek: the run did not end within %g seconds of game time\n",
                              driver->TimeLimit());

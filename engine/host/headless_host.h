@@ -34,7 +34,8 @@ struct HeadlessOptions {
 
 // Runs and returns the exit status: 0 done, 2 with a message on stderr when the
 // content or the scene cannot be loaded, 3 when a driven run does not end within
-// its time limit. The last line on `out` is a JSON summary.
+// its time limit or its driver finds it never can. The last line on `out` is a
+// JSON summary.
 int RunHeadless(const HeadlessOptions& options, std::FILE* out);
 
 }  // namespace engine

@@ -6,6 +6,20 @@
 
 namespace engine {
 
+uint64_t HashTraceText(std::string_view text, uint64_t hash) {
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+std::string TraceHashText(uint64_t hash) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
 Trace::Trace(std::FILE* out) : out_(out) {}
 
 Trace::~Trace() {

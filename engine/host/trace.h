@@ -4,6 +4,7 @@
 // never wall-clock times, addresses or thread ids, so that a seed gives the same
 // trace. Code adds events through engine/core/trace_sink.h.
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <mutex>
@@ -16,6 +17,12 @@
 #include "engine/core/world.h"
 
 namespace engine {
+
+// FNV-1a (64 bits) of trace text, continued from `hash`: a short number by which
+// two runs compare, the same on every machine.
+inline constexpr uint64_t kTraceHashStart = 0xcbf29ce484222325ULL;
+uint64_t HashTraceText(std::string_view text, uint64_t hash = kTraceHashStart);
+std::string TraceHashText(uint64_t hash);  // 16 hex digits
 
 class Trace : public WorldObserver, public TraceSink {
 public:

@@ -20,6 +20,10 @@ const std::set<std::string, std::less<>> kObjectKeys = {"id",    "name",     "ta
                                                         "position", "rotation", "scale", "components", "children"};
 const std::set<std::string, std::less<>> kInstanceExtraKeys = {"template", "overrides"};
 
+// Deeper trees are mistakes (generated files gone wrong), and every walk of the
+// tree (transforms, paths, the trace) pays for each level.
+constexpr int kMaxObjectDepth = 100;
+
 // The ids of one file. A template copied into a file with an id exposes its
 // own ids to that file as "<instance id>/<id>".
 struct Scope {
@@ -52,7 +56,9 @@ public:
         return scopes_.back();
     }
 
-    std::unique_ptr<SceneObject> BuildObject(const JsonNode& node, Scope& scope, const std::string& parentPath);
+    // `index`: the object's place in its list, for messages about objects without a usable name.
+    std::unique_ptr<SceneObject> BuildObject(const JsonNode& node, Scope& scope, const std::string& parentPath,
+                                             size_t index = 0);
     void ResolveRefs();
 
     // ---- FieldContext ----
@@ -82,7 +88,8 @@ public:
     }
 
 private:
-    std::unique_ptr<SceneObject> BuildInstance(const JsonNode& node, Scope& scope, const std::string& parentPath);
+    std::unique_ptr<SceneObject> BuildInstance(const JsonNode& node, Scope& scope, const std::string& parentPath,
+                                               size_t index);
     void CheckKeys(const JsonNode& node, bool instance, const std::string& where) const;
     void ApplyProperties(const JsonNode& node, SceneObject& object, const std::string& where);
     void AdoptChildren(const JsonNode& node, SceneObject& object, Scope& scope, const std::string& path,
@@ -107,7 +114,35 @@ private:
     Scope* current_ = nullptr;
     std::string where_;
     std::vector<std::string> templateStack_;
+    int depth_ = 0;  // of the object being built, counted through template copies
 };
+
+// Holds the depth of the object being built for the length of a scope.
+class DepthScope {
+public:
+    explicit DepthScope(int& depth) : depth_(depth) { ++depth_; }
+    ~DepthScope() { --depth_; }
+    DepthScope(const DepthScope&) = delete;
+    DepthScope& operator=(const DepthScope&) = delete;
+
+private:
+    int& depth_;
+};
+
+// A path short enough for a message: its first two names, "...", its last.
+std::string ShortPath(const std::string& path) {
+    std::vector<size_t> slashes;
+    for (size_t i = 0; i < path.size(); ++i)
+        if (path[i] == '/') slashes.push_back(i);
+    if (slashes.size() < 4) return path;
+    return path.substr(0, slashes[1]) + "/.../" + path.substr(slashes.back() + 1);
+}
+
+// An object that has no usable name yet, by its place: "object 3 of the scene".
+std::string PlaceWhere(const Scope& scope, const std::string& parentPath, size_t index) {
+    return scope.file + ": object " + std::to_string(index) + " " +
+           (parentPath.empty() ? std::string("of the scene") : "under '" + ShortPath(parentPath) + "'");
+}
 
 std::string ObjectWhere(const Scope& scope, const std::string& path) {
     return scope.file + ": object '" + path + "'";
@@ -121,15 +156,23 @@ void Builder::CheckKeys(const JsonNode& node, bool instance, const std::string& 
     }
 }
 
-std::unique_ptr<SceneObject> Builder::BuildObject(const JsonNode& node, Scope& scope, const std::string& parentPath) {
-    if (!node.IsObject())
-        throw LoadError(scope.file + ": an object under '" + (parentPath.empty() ? "the scene" : parentPath) +
-                        "' is " + node.KindName() + ", not an object");
-    if (node.HasMember("template")) return BuildInstance(node, scope, parentPath);
+std::unique_ptr<SceneObject> Builder::BuildObject(const JsonNode& node, Scope& scope, const std::string& parentPath,
+                                                 size_t index) {
+    DepthScope depth(depth_);
+    if (depth_ > kMaxObjectDepth)
+        throw LoadError(scope.file + ": object '" + ShortPath(parentPath) + "': objects nest more than " +
+                        std::to_string(kMaxObjectDepth) + " levels deep");
+    if (!node.IsObject()) throw LoadError(PlaceWhere(scope, parentPath, index) + " is " + node.KindName() + ", not an object");
+    if (node.HasMember("template")) return BuildInstance(node, scope, parentPath, index);
 
     std::string name = "Object";
-    if (node.HasMember("name"))
-        name = ReadValue<std::string>(node.Member("name"), "name", scope.file + ": object under '" + parentPath + "'");
+    if (node.HasMember("name")) {
+        const std::string at = PlaceWhere(scope, parentPath, index);
+        name = ReadValue<std::string>(node.Member("name"), "name", at);
+        // Paths of names find objects: a name must be a whole segment of one.
+        if (name.empty()) throw LoadError(at + ": name is empty (leave \"name\" out for the default \"Object\")");
+        if (name.find('/') != std::string::npos) throw LoadError(at + ": name '" + name + "' may not contain '/'");
+    }
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     const std::string where = ObjectWhere(scope, path);
     CheckKeys(node, false, where);
@@ -146,15 +189,19 @@ void Builder::AdoptChildren(const JsonNode& node, SceneObject& object, Scope& sc
                             const std::string& where) {
     const JsonNode children = node.Member("children");
     if (!children.IsNull() && !children.IsArray()) throw LoadError(where + ": \"children\" must be an array");
-    for (size_t i = 0; i < children.Size(); ++i) object.AdoptStaged(BuildObject(children.At(i), scope, path));
+    for (size_t i = 0; i < children.Size(); ++i) object.AdoptStaged(BuildObject(children.At(i), scope, path, i));
 }
 
-std::unique_ptr<SceneObject> Builder::BuildInstance(const JsonNode& node, Scope& scope, const std::string& parentPath) {
-    const std::string at = scope.file + ": template copy under '" + (parentPath.empty() ? "the scene" : parentPath) + "'";
+std::unique_ptr<SceneObject> Builder::BuildInstance(const JsonNode& node, Scope& scope, const std::string& parentPath,
+                                                   size_t index) {
+    const std::string at = PlaceWhere(scope, parentPath, index) + " (a template copy)";
     const std::string path = ReadValue<std::string>(node.Member("template"), "template", at);
     CheckKeys(node, true, at);
-    if (std::find(templateStack_.begin(), templateStack_.end(), path) != templateStack_.end())
-        throw LoadError(at + ": template '" + path + "' contains itself");
+    if (auto first = std::find(templateStack_.begin(), templateStack_.end(), path); first != templateStack_.end()) {
+        std::string chain;
+        for (auto it = first; it != templateStack_.end(); ++it) chain += *it + " -> ";
+        throw LoadError(at + ": template '" + path + "' contains itself (" + chain + path + ")");
+    }
     std::string error;
     std::shared_ptr<const TemplateData> tmpl = loader_.GetTemplate(path, error);
     if (!tmpl) throw LoadError(at + ": " + error);
@@ -163,7 +210,13 @@ std::unique_ptr<SceneObject> Builder::BuildInstance(const JsonNode& node, Scope&
     if (node.HasMember("id")) id = ReadValue<std::string>(node.Member("id"), "id", at);
     Scope& inner = NewScope(path, &scope, id);
     templateStack_.push_back(path);
-    std::unique_ptr<SceneObject> object = BuildObject(tmpl->document.Root().Member("object"), inner, parentPath);
+    std::unique_ptr<SceneObject> object;
+    try {
+        object = BuildObject(tmpl->document.Root().Member("object"), inner, parentPath, index);
+    } catch (const LoadError& e) {
+        // The template's own message says where in the template; this says which copy.
+        throw LoadError(at + ": " + e.what());
+    }
     templateStack_.pop_back();
 
     // What the copy changes, read in the outer file.
@@ -212,7 +265,12 @@ void Builder::ApplyProperties(const JsonNode& node, SceneObject& object, const s
         int index = -1;
         if (layer.IsString()) {
             index = loader_.Settings().LayerIndex(layer.AsString());
-            if (index < 0) throw LoadError(where + ": layer '" + layer.AsString() + "' is not one of the project's layers");
+            if (index < 0) {
+                std::string known;
+                for (const auto& l : loader_.Settings().layers)
+                    if (!l.empty()) known += (known.empty() ? "" : ", ") + l;
+                throw LoadError(where + ": layer '" + layer.AsString() + "' is not one of the project's layers (" + known + ")");
+            }
         } else {
             index = ReadValue<int>(layer, "layer", where);
             if (index < 0 || index > 31) throw LoadError(where + ": layer " + std::to_string(index) + " is not 0..31");
@@ -394,8 +452,10 @@ bool SceneLoader::StageDocument(World& world, const JsonDocument& doc, const std
     out.roots.clear();
     try {
         const JsonNode root = doc.Root();
-        if (!root.IsObject() || root.Member("format").IsNull() || !root.Member("format").IsString() ||
-            root.Member("format").AsString() != "hideseek-scene")
+        if (!root.IsObject())
+            throw LoadError(label + ": not a scene file: it holds " + root.KindName() +
+                            ", and a scene is an object with \"format\": \"hideseek-scene\"");
+        if (!root.Member("format").IsString() || root.Member("format").AsString() != "hideseek-scene")
             throw LoadError(label + ": not a scene file (it needs \"format\": \"hideseek-scene\")");
         for (const std::string& key : root.MemberNames())
             if (key != "format" && key != "name" && key != "objects")
@@ -408,7 +468,7 @@ bool SceneLoader::StageDocument(World& world, const JsonDocument& doc, const std
         Builder builder(*this, world);
         Scope& scope = builder.NewScope(label, nullptr, "");
         std::vector<std::unique_ptr<SceneObject>> roots;
-        for (size_t i = 0; i < objects.Size(); ++i) roots.push_back(builder.BuildObject(objects.At(i), scope, ""));
+        for (size_t i = 0; i < objects.Size(); ++i) roots.push_back(builder.BuildObject(objects.At(i), scope, "", i));
         builder.ResolveRefs();
         out.name = name.AsString();
         out.roots = std::move(roots);

@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/host/host_session.h"
 #include "engine/host/systems.h"
+#include "engine/host/trace.h"
 #include "engine/io/json_node.h"
 #include "game/autopilot/match_driver.h"
 #include "game/match/game_manager.h"
@@ -23,10 +24,14 @@ uint64_t SplitMix(uint64_t x) {
 }
 
 // Counts the catches (by touch and by sight) and frees the match raises while
-// it runs: after a loss the AI goes on catching, which decides nothing.
+// it runs: after a loss the AI goes on catching, which decides nothing. Every
+// event also goes to the match's whole trace, kept for its hash.
 class CountingTrace : public engine::TraceSink {
 public:
+    explicit CountingTrace(engine::Trace& whole) : whole_(whole) {}
+
     void Event(std::string_view type, const Fields& fields) override {
+        whole_.Event(type, fields);
         const GameManager* gm = GameManager::Instance().Get();
         if (!gm || gm->GameStatus() != GameState::START) return;
         if (type == "free") {
@@ -43,6 +48,9 @@ public:
         }
     }
     int touch = 0, sight = 0, frees = 0;
+
+private:
+    engine::Trace& whole_;
 };
 
 // Watches the hiders once a frame: where each is caught, and each second where
@@ -105,7 +113,9 @@ SimMatchResult PlaySimMatch(const SimMatchPlan& plan) {
     world.SetSceneSource(&session.Loader());
 
     // The sink is the process's: one match at a time in a process.
-    CountingTrace trace;
+    engine::Trace whole(nullptr);
+    whole.Attach(world);
+    CountingTrace trace(whole);
     engine::SetActiveTrace(&trace);
     if (!world.LoadSceneNow(plan.level, &r.error)) {
         engine::SetActiveTrace(nullptr);
@@ -123,8 +133,16 @@ SimMatchResult PlaySimMatch(const SimMatchPlan& plan) {
             if (gm->GameStatus() == GameState::ENDGAME && driver.Results().empty() && !clockOut)
                 clockOut = gm->TimeGamePlay() <= 0;
         }
+        if (plan.afterFrame && !plan.afterFrame(world)) break;
+        if (!driver.Failure().empty()) {
+            r.error = driver.Failure();  // a level that can never end a match: no use waiting for the time limit
+            break;
+        }
     }
     engine::SetActiveTrace(nullptr);
+    whole.Detach();
+    r.traceHash = engine::kTraceHashStart;
+    for (const std::string& line : whole.Lines()) r.traceHash = engine::HashTraceText(line + "\n", r.traceHash);
     if (!driver.Results().empty()) {
         const MatchDriver::Result& m = driver.Results().front();
         r.ended = true;
@@ -172,7 +190,8 @@ std::string SimResultLine(const SimMatchResult& r) {
         .Member("byClock", r.byClock)
         .Member("touch", r.touchCatches)
         .Member("sight", r.sightCatches)
-        .Member("frees", r.frees);
+        .Member("frees", r.frees)
+        .Member("traceHash", engine::TraceHashText(r.traceHash));
     WriteSpots(w, "caughtAt", r.caughtAt);
     WriteSpots(w, "restAt", r.restAt);
     w.EndObject();
@@ -194,6 +213,14 @@ bool ParseSimResultLine(std::string_view line, SimMatchResult& r, std::string& e
     r.touchCatches = static_cast<int>(number("touch"));
     r.sightCatches = static_cast<int>(number("sight"));
     r.frees = static_cast<int>(number("frees"));
+    const engine::JsonNode hash = n.Member("traceHash");
+    char* hashEnd = nullptr;
+    const std::string hashText = hash.IsString() ? hash.AsString() : "";
+    r.traceHash = std::strtoull(hashText.c_str(), &hashEnd, 16);
+    if (hashText.size() != 16 || hashEnd != hashText.c_str() + hashText.size()) {
+        error = "a match result line without a 16-digit traceHash";
+        return false;
+    }
     if (r.stars < 0 || r.stars > 3 || r.seconds < 0 || r.touchCatches < 0 || r.sightCatches < 0 || r.frees < 0 ||
         !ReadSpots(n.Member("caughtAt"), r.caughtAt) || !ReadSpots(n.Member("restAt"), r.restAt)) {
         error = "a match result line with missing or bad fields";
@@ -206,8 +233,10 @@ SimSummary SummariseSims(const std::vector<SimMatchResult>& results) {
     SimSummary s;
     double sum = 0, squares = 0;
     int ended = 0;
+    s.traceHash = engine::kTraceHashStart;
     for (const SimMatchResult& r : results) {
         ++s.matches;
+        s.traceHash = engine::HashTraceText(engine::TraceHashText(r.traceHash), s.traceHash);
         s.touchCatches += r.touchCatches;
         s.sightCatches += r.sightCatches;
         s.frees += r.frees;

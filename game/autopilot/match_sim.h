@@ -5,17 +5,24 @@
 // a run of many gives the same numbers however the matches are shared out.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "game/match/game_types.h"
 
+namespace engine {
+class World;
+}
+
 struct SimMatchPlan {
     std::string contentRoot;  // empty: the default content folder
     int level = 0;            // build index
     GameMode mode = GameMode::HIDER;
     uint64_t seed = 1;
+    // Called after every frame (the soak's checks); false stops the match there.
+    std::function<bool(engine::World&)> afterFrame = nullptr;
 };
 
 // A place on the map seen from above (world x and z, metres).
@@ -33,6 +40,7 @@ struct SimMatchResult {
     int touchCatches = 0, sightCatches = 0, frees = 0;
     std::vector<SimSpot> caughtAt;  // where hiders were caught
     std::vector<SimSpot> restAt;    // where free hiders stood still, sampled each second
+    uint64_t traceHash = 0;         // of the match's whole trace (engine::HashTraceText)
 };
 
 // The seed of one match of a run: mixed from the run's seed, the level, the
@@ -52,6 +60,9 @@ struct SimSummary {
     int stars[4] = {0, 0, 0, 0};
     double meanSeconds = 0, sdSeconds = 0;  // of the matches that ended
     int touchCatches = 0, sightCatches = 0, frees = 0;
+    // Of every match's trace hash in the order of the results: the same seed
+    // gives the same number however the matches were shared out.
+    uint64_t traceHash = 0;
 };
 
 SimSummary SummariseSims(const std::vector<SimMatchResult>& results);

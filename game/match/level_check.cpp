@@ -17,6 +17,8 @@
 #include "game/characters/item.h"
 #include "game/match/game_manager.h"
 #include "game/match/map_manager.h"
+#include "game/ui/audio_manager.h"
+#include "game/ui/canvas_manager.h"
 
 namespace {
 
@@ -351,6 +353,12 @@ std::vector<LevelFault> Checker::Run() {
         Fault("level", "the level has no GameManager: nothing runs a match");
         return faults_;
     }
+    // The managers the match calls on at every turn: without them it never ends.
+    if (!AudioManager::Instance())
+        Fault("level", "the level has no AudioManager: every sound the match asks for fails, and no match ends");
+    if (!CanvasManager::Instance())
+        Fault("level", "the level has no CanvasManager (templates/screens.json brings one): no screen comes up, so no "
+                       "match starts");
     engine::SceneObject* spawns = Named(gmFile, "_transfParrentSpwanNPCPoint", gmPath);
     engine::SceneObject* movePoints = Named(gmFile, "_transfParrentMovePoints", gmPath);
     engine::SceneObject* npcs = Named(gmFile, "_transfNPCParrent", gmPath);
@@ -430,6 +438,8 @@ std::vector<LevelFault> CheckLevel(const std::string& contentRoot, int buildInde
     world.GetRandom().Seed(1);
     world.SetSceneSource(&session.Loader());
     if (!world.LoadSceneNow(sceneFile.empty() ? buildIndex : 0, &error)) return {{"", "the level does not load: " + error}};
-    if (!RunLevelToReady(world)) return {{"", "the match never became READY within 10 seconds of game time"}};
+    // Without a GameManager nothing becomes READY: the checker says why.
+    if (!RunLevelToReady(world) && GameManager::Instance())
+        return {{"", "the match never became READY within 10 seconds of game time"}};
     return CheckLoadedLevel(world, session.Loader(), document.Root());
 }

@@ -21,12 +21,14 @@ TEST(MatchSim, AResultLineReadsBackAsWritten) {
     r.frees = 1;
     r.caughtAt = {{1.5f, -2}, {3, 4.25f}};
     r.restAt = {{-7, 8}};
+    r.traceHash = 0xfedcba9876543210ULL;
     SimMatchResult back;
     std::string error;
     ASSERT_TRUE(ParseSimResultLine(SimResultLine(r), back, error)) << error;
     EXPECT_EQ(SimResultLine(back), SimResultLine(r));
     EXPECT_EQ(back.caughtAt.size(), 2u);
     EXPECT_FLOAT_EQ(back.caughtAt[1].z, 4.25f);
+    EXPECT_EQ(back.traceHash, r.traceHash);
 
     for (const char* bad : {"", "{", R"({"stars": 7})", R"({"stars": 1, "seconds": 2, "touch": 0, "sight": 0, "frees": 0})"})
         EXPECT_FALSE(ParseSimResultLine(bad, back, error)) << bad;
@@ -52,6 +54,18 @@ TEST(MatchSim, TheSummaryCountsEndedMatchesAndSpreadsTheirLengths) {
     EXPECT_NEAR(s.sdSeconds, 8.1650, 1e-3);  // of 10, 20, 30
     EXPECT_EQ(s.sightCatches, 6);
     EXPECT_EQ(s.touchCatches, 1);
+}
+
+TEST(MatchSim, TheSummarysTraceHashFollowsEveryMatchInOrder) {
+    std::vector<SimMatchResult> all(3);
+    for (size_t i = 0; i < all.size(); ++i) all[i].traceHash = 1000 + i;
+    const uint64_t hash = SummariseSims(all).traceHash;
+    EXPECT_EQ(SummariseSims(all).traceHash, hash);
+    std::swap(all[0], all[2]);
+    EXPECT_NE(SummariseSims(all).traceHash, hash);  // another order is another run
+    std::swap(all[0], all[2]);
+    all[1].traceHash ^= 1;
+    EXPECT_NE(SummariseSims(all).traceHash, hash);
 }
 
 TEST(MatchSim, EachMatchHasItsOwnSeed) {

@@ -1,0 +1,81 @@
+// The same seed gives the same run, byte for byte: a headless match's trace
+// played twice, and the simulator's trace hashes on one worker or several.
+
+#include <algorithm>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "engine/host/trace.h"
+#include "engine/io/json_node.h"
+#include "tests/support/command_test.h"
+
+namespace {
+
+using test::Outcome;
+
+using DeterminismTest = test::CommandTest;
+
+TEST_F(DeterminismTest, AHeadlessMatchGivesTheSameTraceEachTime) {
+    const char* const cases[] = {"--level 0 --mode hider", "--level 0 --mode seeker", "--level 2 --mode hider",
+                                 "--level 2 --mode seeker"};
+    std::vector<uint64_t> hashes;
+    for (const char* run : cases) {
+        const std::string args = std::string("--headless ") + run + " --seed 9 --trace --quiet --prefs " + prefs;
+        // Each run starts from no saved data, as the first did.
+        std::filesystem::remove(prefs);
+        const Outcome a = Hideseek(args);
+        std::filesystem::remove(prefs);
+        const Outcome b = Hideseek(args);
+        ASSERT_EQ(a.status, 0) << run << ": " << a.err;
+        ASSERT_EQ(b.status, 0) << run << ": " << b.err;
+        EXPECT_NE(a.out.find(R"("event":"result")"), std::string::npos) << run << ": no match was decided";
+        EXPECT_EQ(engine::HashTraceText(a.out), engine::HashTraceText(b.out)) << run;
+        if (a.out != b.out) {
+            const auto la = Lines(a.out), lb = Lines(b.out);
+            for (size_t i = 0; i < std::min(la.size(), lb.size()); ++i)
+                if (la[i] != lb[i]) {
+                    ADD_FAILURE() << run << ": the traces part at line " << i + 1 << ":\n  " << la[i] << "\n  " << lb[i];
+                    break;
+                }
+        }
+        hashes.push_back(engine::HashTraceText(a.out));
+    }
+    // Each level and role plays a match of its own.
+    std::sort(hashes.begin(), hashes.end());
+    EXPECT_EQ(std::unique(hashes.begin(), hashes.end()), hashes.end());
+}
+
+// The traceHash of every row of `sim --json`.
+std::vector<std::string> TraceHashes(const std::string& json) {
+    engine::JsonDocument doc;
+    std::string error;
+    EXPECT_TRUE(doc.Parse(json, error)) << error << "\n" << json;
+    std::vector<std::string> hashes;
+    const engine::JsonNode runs = doc.Root().Member("runs");
+    for (size_t i = 0; i < runs.Size(); ++i) {
+        const engine::JsonNode h = runs.At(i).Member("traceHash");
+        hashes.push_back(h.IsString() ? h.AsString() : "");
+    }
+    return hashes;
+}
+
+TEST_F(DeterminismTest, TheSimulatorsTraceHashesDoNotDependOnTheWorkers) {
+    const std::string args = "sim --level 0 --mode both --matches 2 --seed 21 --json";
+    const Outcome one = Hideseek(args + " --jobs 1");
+    const Outcome three = Hideseek(args + " --jobs 3");
+    ASSERT_EQ(one.status, 0) << one.err;
+    ASSERT_EQ(three.status, 0) << three.err;
+    EXPECT_EQ(one.out, three.out);  // the numbers and the hashes
+    const auto hashes = TraceHashes(one.out);
+    ASSERT_EQ(hashes.size(), 2u);
+    for (const std::string& h : hashes) EXPECT_EQ(h.size(), 16u) << h;
+    EXPECT_NE(hashes[0], hashes[1]);  // hider and seeker
+
+    // Another seed plays other matches; the table shows the same hashes as the JSON.
+    EXPECT_NE(TraceHashes(Hideseek("sim --level 0 --mode both --matches 2 --seed 22 --json --jobs 3").out), hashes);
+    const Outcome table = Hideseek("sim --level 0 --mode both --matches 2 --seed 21 --jobs 2");
+    for (const std::string& h : hashes) EXPECT_NE(table.out.find("trace hash           " + h), std::string::npos) << table.out;
+}
+
+}  // namespace
