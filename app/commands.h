@@ -12,6 +12,7 @@ int RunAssetCommand(Args& args);
 int RunSoundCommand(Args& args);
 int RunLevelCommand(Args& args);
 int RunSimCommand(Args& args);
+int RunSoakCommand(Args& args);
 void PrintUsage();
 
 }  // namespace app

@@ -41,6 +41,10 @@ int main(int argc, char** argv) {
             args.Take();
             return app::RunSimCommand(args);
         }
+        if (first == "soak") {
+            args.Take();
+            return app::RunSoakCommand(args);
+        }
         if (first == "sound") {
             args.Take();
             return app::RunSoundCommand(args);

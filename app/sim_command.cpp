@@ -1,25 +1,19 @@
 // hideseek sim: the balancing simulator. Plays many matches with the autopilot,
 // each in a fresh world with its own seed, shared out over worker processes
-// (the trace sink the match counts with is the process's own), and prints what
-// a designer balances by: win rate, stars, match length, catches, frees.
+// (app/match_workers.h), and prints what a designer balances by: win rate,
+// stars, match length, catches, frees.
 
-#include <poll.h>
-#include <sched.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <map>
-#include <thread>
 
 #include "app/commands.h"
+#include "app/match_workers.h"
 #include "engine/core/json_writer.h"
 #include "engine/core/log.h"
 #include "engine/host/host_session.h"
+#include "engine/host/trace.h"
 #include "game/autopilot/match_sim.h"
 #include "game/autopilot/sim_heatmap.h"
 
@@ -32,111 +26,6 @@ struct SimTask {
     GameMode mode;
     int index;  // within its level and mode
 };
-
-int CoresToUse() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Plays every task whose number is `worker` modulo `jobs`, one line a result:
-// "<task> <result JSON>".
-[[noreturn]] void RunWorker(int fd, int worker, int jobs, const std::vector<SimTask>& tasks, const std::string& content,
-                            uint64_t seed) {
-    for (size_t t = static_cast<size_t>(worker); t < tasks.size(); t += static_cast<size_t>(jobs)) {
-        const SimTask& task = tasks[t];
-        SimMatchPlan plan{content, task.level, task.mode, SimMatchSeed(seed, task.level, task.mode, task.index)};
-        const SimMatchResult r = PlaySimMatch(plan);
-        if (!WriteAll(fd, std::to_string(t) + " " + SimResultLine(r) + "\n")) _exit(4);
-    }
-    close(fd);
-    _exit(0);
-}
-
-// Runs the tasks on `jobs` worker processes; false with a message when one fails.
-bool RunWorkers(const std::vector<SimTask>& tasks, int jobs, const std::string& content, uint64_t seed,
-                std::vector<SimMatchResult>& results, std::string& error) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::vector<pid_t> pids;
-    std::vector<pollfd> fds;
-    for (int j = 0; j < jobs; ++j) {
-        int p[2];
-        if (pipe(p) != 0) {
-            error = std::string("cannot make a pipe: ") + std::strerror(errno);
-            return false;
-        }
-        const pid_t pid = fork();
-        if (pid < 0) {
-            error = std::string("cannot start a worker process: ") + std::strerror(errno);
-            return false;
-        }
-        if (pid == 0) {
-            close(p[0]);
-            for (const pollfd& other : fds) close(other.fd);
-            RunWorker(p[1], j, jobs, tasks, content, seed);
-        }
-        close(p[1]);
-        pids.push_back(pid);
-        fds.push_back({p[0], POLLIN, 0});
-    }
-    std::vector<std::string> pending(fds.size());
-    std::vector<bool> got(tasks.size(), false);
-    size_t open = fds.size();
-    char buffer[65536];
-    while (open > 0) {
-        if (poll(fds.data(), fds.size(), -1) < 0) {
-            if (errno == EINTR) continue;
-            error = std::string("poll: ") + std::strerror(errno);
-            break;
-        }
-        for (size_t i = 0; i < fds.size(); ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-                continue;
-            }
-            pending[i].append(buffer, static_cast<size_t>(n));
-            for (size_t end; (end = pending[i].find('\n')) != std::string::npos; pending[i].erase(0, end + 1)) {
-                const std::string line = pending[i].substr(0, end);
-                const size_t space = line.find(' ');
-                const size_t t = std::strtoull(line.c_str(), nullptr, 10);
-                std::string why;
-                if (space == std::string::npos || t >= tasks.size() ||
-                    !ParseSimResultLine(std::string_view(line).substr(space + 1), results[t], why)) {
-                    if (error.empty()) error = "a worker sent a bad result line: " + why;
-                    continue;
-                }
-                got[t] = true;
-            }
-        }
-    }
-    for (size_t j = 0; j < pids.size(); ++j) {
-        int status = 0;
-        waitpid(pids[j], &status, 0);
-        if ((!WIFEXITED(status) || WEXITSTATUS(status) != 0) && error.empty())
-            error = "worker " + std::to_string(j + 1) + " ended " +
-                    (WIFSIGNALED(status) ? "by signal " + std::to_string(WTERMSIG(status)) : "with status " + std::to_string(WEXITSTATUS(status)));
-    }
-    for (size_t t = 0; t < tasks.size() && error.empty(); ++t)
-        if (!got[t]) error = "no result came back for match " + std::to_string(tasks[t].index + 1);
-    return error.empty();
-}
 
 const char* ModeName(GameMode m) { return m == GameMode::HIDER ? "hider" : "seeker"; }
 
@@ -221,10 +110,19 @@ int RunSimCommand(Args& args) {
         for (GameMode mode : modes)
             for (int i = 0; i < matches; ++i) tasks.push_back({level, mode, i});
     if (jobs == 0) jobs = CoresToUse();
-    jobs = std::min(jobs, static_cast<int>(tasks.size()));
     std::vector<SimMatchResult> results(tasks.size());
     std::string error;
-    if (!RunWorkers(tasks, jobs, content, seed, results, error)) {
+    const PlayTask play = [&](size_t t) {
+        const SimTask& task = tasks[t];
+        SimMatchPlan plan{content, task.level, task.mode, SimMatchSeed(seed, task.level, task.mode, task.index)};
+        return SimResultLine(PlaySimMatch(plan));
+    };
+    const TakeResult take = [&](size_t t, std::string_view line, std::string& why) {
+        if (ParseSimResultLine(line, results[t], why)) return true;
+        why = "a worker sent a bad result line: " + why;
+        return false;
+    };
+    if (!RunMatchWorkers(tasks.size(), jobs, play, take, error)) {
         std::fprintf(stderr, "hideseek: sim: %s\n", error.c_str());
         return 1;
     }
@@ -264,6 +162,7 @@ int RunSimCommand(Args& args) {
                     .Member("frees", s.frees)
                     .Member("byClock", Share(s.byClock, s.matches))
                     .Member("notEnded", s.notEnded)
+                    .Member("traceHash", engine::TraceHashText(s.traceHash))
                     .EndObject();
             } else {
                 std::printf("level %d (%s), playing %s, %d matches\n", level, scene.c_str(), ModeName(mode), s.matches);
@@ -274,6 +173,7 @@ int RunSimCommand(Args& args) {
                 std::printf("  %-20s %d\n", "frees", s.frees);
                 std::printf("  %-20s %.1f%%\n", "decided by clock", 100 * Share(s.byClock, s.matches));
                 std::printf("  %-20s %d\n", "did not end", s.notEnded);
+                std::printf("  %-20s %s\n", "trace hash", engine::TraceHashText(s.traceHash).c_str());
             }
         }
     w.EndArray().EndObject();

@@ -86,6 +86,19 @@ void PrintUsage() {
         --heatmap DIR      DIR/level-N.png: the map from above, blue where hiders
                            stood still, red where they were caught
 
+  hideseek soak --matches N [options]
+      Play N matches headless, shared over the levels and roles, with the
+      match's rules checked after every frame (the caught count, the two sides,
+      roles and statuses, nothing used after it is destroyed) and memory
+      watched. Stops at the first broken rule and says where. Exit status 1 on
+      a broken rule, a match that does not end, or memory that grows.
+        --level N|all      build index, or every level (default all)
+        --mode hider|seeker|both
+                           the player's role (default both)
+        --seed N           the run's seed, as for sim (default 1)
+        --jobs N           worker processes (default: one a core); 1 plays in
+                           this process
+
   hideseek sound export DIR
       Write the game's sounds (click, caught, music) as .wav files, to listen to.
 

@@ -26,7 +26,8 @@ public:
     using std::logic_error::logic_error;
 };
 
-[[noreturn]] void ThrowEmptyReference(const std::string& typeName);
+// `destroyed`: the Ref had a target, destroyed since (the life watch hears of it).
+[[noreturn]] void ThrowEmptyReference(const std::string& typeName, bool destroyed = false);
 
 template <class T>
 class Ref {
@@ -72,7 +73,7 @@ public:
 private:
     T& Checked() const {
         T* p = Get();
-        if (!p) ThrowEmptyReference(TypeNameOf<T>());
+        if (!p) ThrowEmptyReference(TypeNameOf<T>(), life_ != nullptr);
         return *p;
     }
 

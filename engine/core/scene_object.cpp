@@ -4,11 +4,14 @@
 #include <stdexcept>
 
 #include "engine/core/component.h"
+#include "engine/core/life_watch.h"
 #include "engine/core/world.h"
 
 namespace engine {
 
-void ThrowEmptyReference(const std::string& typeName) {
+void ThrowEmptyReference(const std::string& typeName, bool destroyed) {
+    if (destroyed)
+        if (LifeWatch* watch = ActiveLifeWatch()) watch->OnDestroyedRef(typeName);
     throw EmptyReferenceError("empty reference to " + typeName);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/life_watch.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -97,6 +98,7 @@ SequenceHandle SequenceScheduler::Start(Component& owner, Sequence sequence) {
 }
 
 void SequenceScheduler::Resume(Promise& p) {
+    if (ActiveLifeWatch()) CheckLiving(*p.owner, "timed sequence");
     p.wait = Sequence::WaitKind::None;
     p.wakeNow = false;
     p.async = {};

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/life_watch.h"
 #include "engine/core/main_thread_queue.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
@@ -141,6 +142,7 @@ public:
     // where, and the frame goes on.
     template <class F>
     void SafeCall(Component& c, const char* stepName, F&& callback) {
+        if (ActiveLifeWatch()) CheckLiving(c, stepName);
         try {
             callback();
         } catch (const std::exception& e) {

@@ -303,5 +303,8 @@ engine::Sequence EnemyController::RunAniRevival_Timer(float time) {
     _aniNPC->Play("Revival");
     co_await engine::WaitSeconds{time};
     _gobjRevivalEffect->SetActive(false);
+    // Caught again while getting up (the match ended and a seeker played on):
+    // standing up now would leave the caught count one above the caught hiders.
+    if (_npcstatus == NPCStatus::DIE) co_return;
     UpdateStatus(NPCStatus::IDLE);
 }

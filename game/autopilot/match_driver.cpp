@@ -8,6 +8,7 @@
 #include "engine/ui/ui_rect.h"
 #include "game/input/floating_joystick.h"
 #include "game/match/game_manager.h"
+#include "game/ui/audio_manager.h"
 #include "game/ui/canvas_manager.h"
 #include "game/ui/player_pref_manager.h"
 #include "game/ui/ui_end_game_controller.h"
@@ -102,10 +103,24 @@ void MatchDriver::BeforeFrame(engine::World& world) {
             break;
         case Phase::Leaving: Leave(world); break;
         case Phase::WaitStart:
+            // A scene's GameManager exists from its load on.
+            if (!gm && now > 1.0) failure_ = "the scene has no GameManager: there is no match to play";
+            if (gm && gm->GameStatus() == GameState::READY && !CanvasManager::Instance())
+                failure_ = "the scene has no CanvasManager (templates/screens.json brings one): no screen comes up "
+                           "to start a match";
+            if (gm && gm->GameStatus() == GameState::READY && !AudioManager::Instance())
+                failure_ = "the scene has no AudioManager: the match's sounds fail, and it never ends";
             if (gm && gm->GameStatus() == GameState::READY) WorkStartScreen(world, *gm);
             if (gm && gm->GameplayMode() != GameMode::NONE) {
                 startedAt_ = now;
                 phase_ = Phase::Playing;
+                // Roles are given out as the match starts; without the other side nothing can end it.
+                if (mode_ == GameMode::HIDER && gm->ListSeekerCtrl.empty())
+                    failure_ = "the match started with no AI seekers, so it cannot end (the AI characters come "
+                               "from the level's spawn points)";
+                if (mode_ == GameMode::SEEKER && gm->ListHiderCtrl.empty())
+                    failure_ = "the match started with no AI hiders to find, so it cannot end (the AI characters "
+                               "come from the level's spawn points)";
             }
             break;
         case Phase::Playing: {

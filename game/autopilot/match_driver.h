@@ -46,6 +46,7 @@ public:
     bool Finished() const override { return done_; }
     void WriteSummary(engine::JsonWriter& w) const override;
     double TimeLimit() const override { return 600.0 * matches_; }
+    std::string Failure() const override { return failure_; }
     const std::vector<Result>& Results() const { return results_; }
 
 private:
@@ -66,6 +67,7 @@ private:
     double leftAt_ = 0;
     engine::Ref<GameManager> leftScene_;  // empty once the scene it belongs to is replaced
     bool done_ = false;
+    std::string failure_;
     double startedAt_ = 0;
     Result pending_;  // taken when the match is decided, completed from the end screen
     std::vector<Result> results_;

@@ -229,6 +229,24 @@ INSTANTIATE_TEST_SUITE_P(Hiders, Caught,
                                            CatchCase{"AfterItsBodyIsHidden", 3.5}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+TEST_F(PlayerSeeks, AHiderCaughtAgainWhileGettingUpStaysCaught) {
+    t.StepSeconds(3.5);
+    seeker().KillNPC(h);
+    other->HelpNPCDie(h);
+    ASSERT_EQ(h->Npcstatus(), NPCStatus::REVIVAL);
+    // The match ends while it gets up, and a seeker that plays on catches it.
+    h->UpdateStatus(NPCStatus::WIN);
+    seeker().KillNPC(h);
+    ASSERT_EQ(h->Npcstatus(), NPCStatus::DIE);
+    const int caught = GameManager::Instance()->CountNPCIsDie();
+
+    t.StepSeconds(1.5);
+    EXPECT_EQ(h->Npcstatus(), NPCStatus::DIE);
+    EXPECT_EQ(GameManager::Instance()->CountNPCIsDie(), caught);
+    EXPECT_FALSE(Shows(*h, "RevivalEffect"));
+    EXPECT_FALSE(h->Agent()->Enabled());
+}
+
 TEST_F(PlayerSeeks, AFreedHiderRevivesForASecondThenStartsAgainBehindItsSmoke) {
     t.StepSeconds(3.5);
     seeker().KillNPC(h);
