@@ -15,32 +15,22 @@ bool IsTriggerObject(const btCollisionObject* o) {
     return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
 }
 
-// The closest hit along a ray. Bullet's broadphase picks the candidates; boxes,
-// most of what blocks sight, get an exact slab test, which is many times faster
-// than Bullet's iterative convex ray test; other shapes go through Bullet's own.
-struct ClosestRay : btBroadphaseRayCallback {
+// The closest hit along a ray, among the candidates of the ray grid. Boxes, most
+// of what blocks sight, get an exact slab test, which is many times faster than
+// Bullet's iterative convex ray test; other shapes go through Bullet's own.
+struct ClosestRay {
     ClosestRay(const btVector3& from, const btVector3& to, LayerMask mask, bool triggers)
-        : from(from), to(to), mask(mask), includeTriggers(triggers) {
-        btVector3 dir = to - from;
-        dir.normalize();
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
-        }
-        m_lambda_max = dir.dot(to - from);
-    }
+        : from(from), to(to), mask(mask), includeTriggers(triggers) {}
 
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (fraction <= 0) return false;
-        if (!(proxy->m_collisionFilterGroup & static_cast<int>(mask.bits))) return true;
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!includeTriggers && IsTriggerObject(object)) return true;
+    void Consider(const btCollisionObject* object) {
+        const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        if (!proxy || !(proxy->m_collisionFilterGroup & static_cast<int>(mask.bits))) return;
+        if (!includeTriggers && IsTriggerObject(object)) return;
         const btCollisionShape* shape = object->getCollisionShape();
         if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
             Box(object, static_cast<const btBoxShape*>(shape));
         else
             Other(object, shape);
-        return true;
     }
 
     void Box(const btCollisionObject* object, const btBoxShape* box) {
@@ -159,6 +149,10 @@ btTransform PhysicsWorld::Impl::ShapeTransform(const Entry& entry) {
 }
 
 void PhysicsWorld::Impl::Sync(Entry& entry) {
+    if (entry.kind == Kind::Static && !entry.moves) {
+        entry.moves = true;
+        rayGrid.MarkMoving(entry.object.get());
+    }
     entry.object->setWorldTransform(ShapeTransform(entry));
     dynamics.updateSingleAabb(entry.object.get());
     entry.version = entry.collider->GetTransform().Version();
@@ -275,6 +269,7 @@ void PhysicsWorld::Register(Collider& collider) {
     } else {
         im.dynamics.addCollisionObject(object, group, mask);
     }
+    im.rayGrid.Add(object, entry->kind != Impl::Kind::Static);
     im.byId[entry->id] = entry.get();
     im.byCollider[&collider] = std::move(entry);
 }
@@ -286,6 +281,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
     Impl::Entry& e = *it->second;
     if (e.rigid && e.kind == Impl::Kind::Dynamic)
         if (PhysicsBody* body = collider.AttachedBody()) body->pendingVelocity_ = FromBt(e.rigid->getLinearVelocity());
+    im.rayGrid.Remove(e.object.get());
     im.dynamics.removeCollisionObject(e.object.get());
     std::erase_if(im.contacts, [&](const Impl::Contact& c) { return c.a == e.id || c.b == e.id; });
     im.byId.erase(e.id);
@@ -321,7 +317,8 @@ bool PhysicsWorld::RayCast(Vec3 origin, Vec3 direction, float maxDistance, Layer
     const Vec3 dir = direction / length;
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
     ClosestRay ray(from, to, mask, includeTriggers);
-    impl_->broadphase.rayTest(from, to, ray);
+    impl_->rayGrid.Candidates(from, to, impl_->rayCandidates);
+    for (const btCollisionObject* candidate : impl_->rayCandidates) ray.Consider(candidate);
     if (!ray.hitObject) return false;
     if (hit) {
         Impl::Entry* e = impl_->EntryOf(ray.hitObject);

@@ -1,0 +1,47 @@
+#pragma once
+// Candidates for ray casts. Vision cones cast a few hundred short rays a frame
+// over levels of long hedges and walls, where Bullet's tree of boxes visits many
+// nodes a ray. Shapes that have never moved sit in a grid of square cells over
+// the ground plane; the few that move (characters, crates, doors) are kept in a
+// short list. Bounds are the broadphase's own, which Bullet keeps current.
+
+#include <btBulletCollisionCommon.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class RayGrid {
+public:
+    void Add(const btCollisionObject* object, bool moves);
+    void Remove(const btCollisionObject* object);
+    // A shape registered as fixed has moved: from now on it is kept with the moving ones.
+    void MarkMoving(const btCollisionObject* object);
+
+    // Every shape whose bounds the segment from-to touches, each once, fixed ones
+    // first. `out` is cleared first.
+    void Candidates(const btVector3& from, const btVector3& to, std::vector<const btCollisionObject*>& out);
+
+private:
+    struct Item {
+        const btCollisionObject* object;
+        bool moves;
+    };
+    int IndexOf(const btCollisionObject* object) const;
+    void Rebuild();
+
+    std::vector<Item> items_;  // in order of registration, so ties resolve the same on every run
+    std::vector<uint32_t> stamps_;  // per item: the query that last visited it
+    uint32_t query_ = 0;
+    bool dirty_ = true;
+
+    // The fixed shapes' cells, laid out row after row: cellStart_[c] .. cellStart_[c + 1] in cellItems_.
+    float cellSize_ = 2;
+    float originX_ = 0, originZ_ = 0;
+    int cellsX_ = 0, cellsZ_ = 0;
+    std::vector<uint32_t> cellStart_, cellItems_;
+    std::vector<uint32_t> moving_;  // item indices
+};
+
+}  // namespace engine
