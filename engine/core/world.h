@@ -134,6 +134,9 @@ public:
     // ---- used by scene objects and components ----
     void RequestDestroy(SceneObject& object);
     void OnActiveChanged(SceneObject& object);
+    // Grows whenever an object in the world changes layer (caches keyed by layer watch it).
+    uint64_t LayerChanges() const { return layerChanges_; }
+    void OnLayerChanged() { ++layerChanges_; }
     void OnComponentAttached(Component& component);
     void OnComponentEnabledChanged(Component& component);
 
@@ -179,6 +182,7 @@ private:
     int activeSceneIndex_ = -1;
     int requestedScene_ = -1;
     uint64_t nextId_ = 1;
+    uint64_t layerChanges_ = 0;
     size_t objectCount_ = 0;
     World* previousCurrent_ = nullptr;
 };

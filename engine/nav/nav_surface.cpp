@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -12,6 +14,7 @@
 #include "engine/nav/navigation_system.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 
 namespace engine {
 
@@ -26,14 +29,20 @@ void ForEachObject(SceneObject& o, const F& fn) {
     for (int i = 0; i < o.ChildCount(); ++i) ForEachObject(o.Child(i), fn);
 }
 
-// The solid, shown colliders on the surface's layers, with their triangles.
-struct Collected {
-    Collider* collider;
-    std::vector<Vec3> vertices;
-    std::vector<int> indices;
-    Aabb bounds;
-};
+using Collected = CollectedShape;
 
+bool Take(Collected& item) {
+    item.vertices.clear();
+    item.indices.clear();
+    item.version = item.collider->GetTransform().Version();
+    item.collider->AppendTriangles(item.vertices, item.indices);
+    if (item.vertices.empty()) return false;
+    item.bounds = {item.vertices[0], item.vertices[0]};
+    for (const Vec3& v : item.vertices) item.bounds = item.bounds.Union({v, v});
+    return true;
+}
+
+// The solid, shown colliders on the surface's layers, with their triangles.
 std::vector<Collected> CollectGeometry(World& world, LayerMask layers) {
     std::vector<Collected> out;
     for (int r = 0; r < world.RootCount(); ++r)
@@ -41,15 +50,33 @@ std::vector<Collected> CollectGeometry(World& world, LayerMask layers) {
             if (!o.ActiveInHierarchy() || !layers.Contains(o.Layer())) return;
             for (Collider* c : o.GetComponents<Collider>()) {
                 if (!c->IsShown() || c->IsTrigger() || dynamic_cast<CharacterMover*>(c)) continue;
-                Collected item{c, {}, {}, {}};
-                c->AppendTriangles(item.vertices, item.indices);
-                if (item.vertices.empty()) continue;
-                item.bounds = {item.vertices[0], item.vertices[0]};
-                for (const Vec3& v : item.vertices) item.bounds = item.bounds.Union({v, v});
-                out.push_back(std::move(item));
+                Collected item;
+                item.collider = c;
+                if (Take(item)) out.push_back(std::move(item));
             }
         });
     return out;
+}
+
+// The same, from the cache while the set of colliders and the layers stay as they
+// were (colliders register with the physics world when shown, again when changed).
+const std::vector<Collected>& CurrentGeometry(World& world, LayerMask layers, GeometryCache& cache) {
+    const PhysicsWorld* physics = PhysicsWorld::Of(world);
+    const bool same = cache.valid && physics && cache.colliderSet == physics->ColliderSetVersion() &&
+                      cache.layerChanges == world.LayerChanges();
+    if (!same) {
+        cache.shapes = CollectGeometry(world, layers);
+        cache.valid = physics != nullptr;
+        if (physics) cache.colliderSet = physics->ColliderSetVersion();
+        cache.layerChanges = world.LayerChanges();
+        return cache.shapes;
+    }
+    bool emptied = false;
+    for (Collected& item : cache.shapes)
+        if (item.collider->GetTransform().Version() != item.version && !Take(item)) emptied = true;
+    if (emptied)
+        std::erase_if(cache.shapes, [](const Collected& item) { return item.vertices.empty(); });
+    return cache.shapes;
 }
 
 bool Moved(const Aabb& a, const Aabb& b, float tolerance) {
@@ -251,13 +278,16 @@ AsyncOperation NavMeshSurface::UpdateNavMesh() {
 
     // What changed since the last build or update, and which tiles it touches.
     std::set<std::pair<int, int>> rasterize, remark;
-    const std::vector<Collected> geometry = CollectGeometry(world, collectLayers_);
+    const std::vector<Collected>& geometry = CurrentGeometry(world, collectLayers_, s.geometry);
+    std::unordered_map<const Collider*, const SurfaceState::ColliderRecord*> previous;
+    for (const auto& r : s.colliders)
+        if (const Collider* c = r.collider.Get()) previous[c] = &r;
     std::vector<SurfaceState::ColliderRecord> records;
     for (const Collected& c : geometry) {
-        const uint64_t version = c.collider->GetTransform().Version();
-        auto old = std::find_if(s.colliders.begin(), s.colliders.end(),
-                                [&](const SurfaceState::ColliderRecord& r) { return r.collider.Get() == c.collider; });
-        if (old == s.colliders.end()) {
+        const uint64_t version = c.version;
+        auto found = previous.find(c.collider);
+        const SurfaceState::ColliderRecord* old = found == previous.end() ? nullptr : found->second;
+        if (!old) {
             for (auto t : cfg.TilesTouching(c.bounds)) rasterize.insert(t);
             records.push_back({Ref<Collider>(c.collider), version, c.bounds});
         } else if (old->version != version && Moved(old->bounds, c.bounds, cfg.cs * 0.5f)) {
@@ -268,8 +298,10 @@ AsyncOperation NavMeshSurface::UpdateNavMesh() {
             records.push_back(*old);
         }
     }
+    std::unordered_set<const Collider*> present;
+    for (const Collected& c : geometry) present.insert(c.collider);
     for (const auto& old : s.colliders)
-        if (std::none_of(geometry.begin(), geometry.end(), [&](const Collected& c) { return old.collider.Get() == c.collider; }))
+        if (!present.count(old.collider.Get()))
             for (auto t : cfg.TilesTouching(old.bounds)) rasterize.insert(t);
 
     std::vector<NavVolume> volumes = SnapshotVolumes(*nav, cfg, s.agentType);

@@ -67,6 +67,7 @@ struct PhysicsWorld::Impl {
     std::map<const Collider*, std::unique_ptr<Entry>> byCollider;
     std::map<uint32_t, Entry*> byId;
     uint32_t nextId = 1;
+    uint64_t setVersion = 0;
     std::vector<Contact> contacts;  // sorted, as of the last step
 
     RayGrid rayGrid;

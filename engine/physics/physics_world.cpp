@@ -171,6 +171,7 @@ PhysicsWorld& InstallPhysics(World& world, const ProjectSettings& settings) {
 Vec3 PhysicsWorld::Gravity() const { return FromBt(impl_->dynamics.getGravity()); }
 void PhysicsWorld::SetGravity(Vec3 gravity) { impl_->dynamics.setGravity(ToBt(gravity)); }
 size_t PhysicsWorld::ColliderCount() const { return impl_->byCollider.size(); }
+uint64_t PhysicsWorld::ColliderSetVersion() const { return impl_->setVersion; }
 
 // ---- colliders in and out ----
 
@@ -210,6 +211,7 @@ void PhysicsWorld::Register(Collider& collider) {
     auto entry = std::make_unique<Impl::Entry>();
     entry->collider = &collider;
     entry->id = im.nextId++;
+    ++im.setVersion;
     const Transform& t = collider.GetTransform();
     Vec3 scale{1, 1, 1};
     for (const SceneObject* o = &collider.Object(); o; o = o->Parent()) scale *= o->GetTransform().LocalScale();
@@ -269,7 +271,7 @@ void PhysicsWorld::Register(Collider& collider) {
     } else {
         im.dynamics.addCollisionObject(object, group, mask);
     }
-    im.rayGrid.Add(object, entry->kind != Impl::Kind::Static);
+    im.rayGrid.Add(object, static_cast<uint32_t>(group), collider.IsTrigger(), entry->kind != Impl::Kind::Static);
     im.byId[entry->id] = entry.get();
     im.byCollider[&collider] = std::move(entry);
 }
@@ -281,6 +283,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
     Impl::Entry& e = *it->second;
     if (e.rigid && e.kind == Impl::Kind::Dynamic)
         if (PhysicsBody* body = collider.AttachedBody()) body->pendingVelocity_ = FromBt(e.rigid->getLinearVelocity());
+    ++im.setVersion;
     im.rayGrid.Remove(e.object.get());
     im.dynamics.removeCollisionObject(e.object.get());
     std::erase_if(im.contacts, [&](const Impl::Contact& c) { return c.a == e.id || c.b == e.id; });
@@ -317,7 +320,7 @@ bool PhysicsWorld::RayCast(Vec3 origin, Vec3 direction, float maxDistance, Layer
     const Vec3 dir = direction / length;
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
     ClosestRay ray(from, to, mask, includeTriggers);
-    impl_->rayGrid.Candidates(from, to, impl_->rayCandidates);
+    impl_->rayGrid.Candidates(from, to, mask.bits, includeTriggers, impl_->rayCandidates);
     for (const btCollisionObject* candidate : impl_->rayCandidates) ray.Consider(candidate);
     if (!ray.hitObject) return false;
     if (hit) {

@@ -44,6 +44,8 @@ public:
     Vec3 BodyVelocity(const PhysicsBody& body) const;
     void SetBodyVelocity(PhysicsBody& body, Vec3 velocity);
     size_t ColliderCount() const;
+    // Grows whenever a collider is registered or unregistered (shown, hidden, changed).
+    uint64_t ColliderSetVersion() const;
 
     // The raw engine for the engine's own code (benchmarks, the mover): opaque here.
     struct Impl;

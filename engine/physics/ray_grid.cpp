@@ -46,8 +46,8 @@ int RayGrid::IndexOf(const btCollisionObject* object) const {
     return -1;
 }
 
-void RayGrid::Add(const btCollisionObject* object, bool moves) {
-    items_.push_back({object, moves});
+void RayGrid::Add(const btCollisionObject* object, uint32_t group, bool trigger, bool moves) {
+    items_.push_back({object, group, trigger, moves});
     stamps_.push_back(0);
     dirty_ = true;
 }
@@ -119,7 +119,8 @@ void RayGrid::Rebuild() {
             forCells(items_[i].object->getBroadphaseHandle(), [&](size_t c) { cellItems_[fill[c]++] = static_cast<uint32_t>(i); });
 }
 
-void RayGrid::Candidates(const btVector3& from, const btVector3& to, std::vector<const btCollisionObject*>& out) {
+void RayGrid::Candidates(const btVector3& from, const btVector3& to, uint32_t mask, bool triggers,
+                         std::vector<const btCollisionObject*>& out) {
     out.clear();
     if (dirty_) Rebuild();
     if (++query_ == 0) {  // the stamps wrapped: start them again
@@ -129,9 +130,10 @@ void RayGrid::Candidates(const btVector3& from, const btVector3& to, std::vector
     Segment s{from, to - from, {}};
     for (int i = 0; i < 3; ++i) s.inverse[i] = s.delta[i] == 0 ? btScalar(0) : btScalar(1) / s.delta[i];
     auto consider = [&](uint32_t index) {
-        if (stamps_[index] == query_) return;
+        const Item& item = items_[index];
+        if (!(item.group & mask) || (item.trigger && !triggers) || stamps_[index] == query_) return;
         stamps_[index] = query_;
-        if (Crosses(s, items_[index].object)) out.push_back(items_[index].object);
+        if (Crosses(s, item.object)) out.push_back(item.object);
     };
 
     if (cellsX_ > 0) {

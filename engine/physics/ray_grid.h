@@ -14,18 +14,22 @@ namespace engine {
 
 class RayGrid {
 public:
-    void Add(const btCollisionObject* object, bool moves);
+    // `group` is the shape's layer bit, as the broadphase filters by it.
+    void Add(const btCollisionObject* object, uint32_t group, bool trigger, bool moves);
     void Remove(const btCollisionObject* object);
     // A shape registered as fixed has moved: from now on it is kept with the moving ones.
     void MarkMoving(const btCollisionObject* object);
 
-    // Every shape whose bounds the segment from-to touches, each once, fixed ones
-    // first. `out` is cleared first.
-    void Candidates(const btVector3& from, const btVector3& to, std::vector<const btCollisionObject*>& out);
+    // Every shape on the layers of `mask` whose bounds the segment from-to touches,
+    // each once, fixed ones first; triggers only when asked. `out` is cleared first.
+    void Candidates(const btVector3& from, const btVector3& to, uint32_t mask, bool triggers,
+                    std::vector<const btCollisionObject*>& out);
 
 private:
     struct Item {
         const btCollisionObject* object;
+        uint32_t group;
+        bool trigger;
         bool moves;
     };
     int IndexOf(const btCollisionObject* object) const;

@@ -124,7 +124,7 @@ TEST_F(PhysicsTest, RayCandidatesHoldEveryShapeTheSegmentCrosses) {
     std::vector<const btCollisionObject*> candidates;
     int crossings = 0;
     auto compare = [&](Vec3 from, Vec3 to) {
-        impl.rayGrid.Candidates(engine::ToBt(from), engine::ToBt(to), candidates);
+        impl.rayGrid.Candidates(engine::ToBt(from), engine::ToBt(to), engine::LayerMask::All().bits, true, candidates);
         const btCollisionObjectArray& all = impl.dynamics.getCollisionObjectArray();
         for (int i = 0; i < all.size(); ++i) {
             const btBroadphaseProxy* proxy = all[i]->getBroadphaseHandle();
