@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/nav/nav_build_cache.h"
 #include "engine/nav/nav_local.h"
 #include "engine/nav/nav_modifier_volume.h"
 #include "engine/nav/navigation_system.h"
@@ -238,25 +239,39 @@ void NavMeshSurface::BuildNavMesh() {
     if (!geometry.empty())
         for (int tz = 0; tz < cfg.tilesZ; ++tz)
             for (int tx = 0; tx < cfg.tilesX; ++tx) all.emplace_back(tx, tz);
-    // Tiles are independent: build them on every core, then put them in in tile order.
-    std::vector<std::shared_ptr<const TileLayers>> tileLayers(all.size());
-    std::vector<std::vector<TileMesh>> tileMeshes(all.size());
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < all.size(); i = next++) {
-            tileLayers[i] = RasterizeTile(cfg, soup, all[i].first, all[i].second);
-            tileMeshes[i] = BuildTileMeshes(cfg, *tileLayers[i], all[i].first, all[i].second, s.volumes);
-        }
-    };
-    const size_t helpers = std::min<size_t>(all.size() / 4, std::max(1u, std::thread::hardware_concurrency()) - 1);
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
-    work();
-    for (auto& t : threads) t.join();
     std::vector<TileMesh> meshes;
-    for (size_t i = 0; i < all.size(); ++i) {
-        s.layers[all[i]] = std::move(tileLayers[i]);
-        for (auto& m : tileMeshes[i]) meshes.push_back(std::move(m));
+    if (auto built = FindBuiltSurface(cfg, soup, s.volumes)) {
+        for (const auto& [tile, layers] : built->layers) s.layers[tile] = layers;
+        for (const BuiltSurface::Tile& tile : built->tiles) meshes.push_back(CopyTile(tile));
+    } else {
+        // Tiles are independent: build them on every core, then put them in in tile order.
+        std::vector<std::shared_ptr<const TileLayers>> tileLayers(all.size());
+        std::vector<std::vector<TileMesh>> tileMeshes(all.size());
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t i = next++; i < all.size(); i = next++) {
+                tileLayers[i] = RasterizeTile(cfg, soup, all[i].first, all[i].second);
+                tileMeshes[i] = BuildTileMeshes(cfg, *tileLayers[i], all[i].first, all[i].second, s.volumes);
+            }
+        };
+        const size_t helpers = std::min<size_t>(all.size() / 4, std::max(1u, std::thread::hardware_concurrency()) - 1);
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+        work();
+        for (auto& t : threads) t.join();
+        auto keep = std::make_shared<BuiltSurface>();
+        keep->config = cfg;
+        keep->geometry = soup;
+        keep->volumes = s.volumes;
+        for (size_t i = 0; i < all.size(); ++i) {
+            s.layers[all[i]] = tileLayers[i];
+            keep->layers.emplace_back(all[i], std::move(tileLayers[i]));
+            for (auto& m : tileMeshes[i]) {
+                keep->tiles.push_back({m.tx, m.tz, m.layer, std::vector<unsigned char>(m.data.get(), m.data.get() + m.size)});
+                meshes.push_back(std::move(m));
+            }
+        }
+        KeepBuiltSurface(std::move(keep));
     }
     SwapIn(s, all, meshes);
     s.built = true;

@@ -313,6 +313,23 @@ void PhysicsWorld::SetBodyVelocity(PhysicsBody& body, Vec3 velocity) {
 
 // ---- queries ----
 
+namespace {
+
+bool FillHit(const PhysicsWorld::Impl& im, const ClosestRay& ray, Vec3 origin, Vec3 dir, float maxDistance, RayHit* hit) {
+    if (!ray.hitObject) return false;
+    if (hit) {
+        PhysicsWorld::Impl::Entry* e = im.EntryOf(ray.hitObject);
+        hit->distance = ray.fraction * maxDistance;
+        hit->point = origin + dir * hit->distance;
+        hit->normal = glm::normalize(FromBt(ray.hitNormal));
+        hit->collider = e ? e->collider : nullptr;
+        hit->object = e ? &e->collider->Object() : nullptr;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool PhysicsWorld::RayCast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, RayHit* hit,
                            bool includeTriggers) const {
     const float length = glm::length(direction);
@@ -322,16 +339,32 @@ bool PhysicsWorld::RayCast(Vec3 origin, Vec3 direction, float maxDistance, Layer
     ClosestRay ray(from, to, mask, includeTriggers);
     impl_->rayGrid.Candidates(from, to, mask.bits, includeTriggers, impl_->rayCandidates);
     for (const btCollisionObject* candidate : impl_->rayCandidates) ray.Consider(candidate);
-    if (!ray.hitObject) return false;
-    if (hit) {
-        Impl::Entry* e = impl_->EntryOf(ray.hitObject);
-        hit->distance = ray.fraction * maxDistance;
-        hit->point = origin + dir * hit->distance;
-        hit->normal = glm::normalize(FromBt(ray.hitNormal));
-        hit->collider = e ? e->collider : nullptr;
-        hit->object = e ? &e->collider->Object() : nullptr;
+    return FillHit(*impl_, ray, origin, dir, maxDistance, hit);
+}
+
+void PhysicsWorld::GatherRayScope(Vec3 origin, float reach, LayerMask mask, RayScope& scope, bool includeTriggers) const {
+    scope.origin = origin;
+    scope.reach = std::max(0.0f, reach);
+    scope.mask = mask;
+    scope.includeTriggers = includeTriggers;
+    const btVector3 r(scope.reach, scope.reach, scope.reach);
+    impl_->rayGrid.Within(ToBt(origin) - r, ToBt(origin) + r, mask.bits, includeTriggers, impl_->rayCandidates);
+    scope.shapes.assign(impl_->rayCandidates.begin(), impl_->rayCandidates.end());
+}
+
+bool PhysicsWorld::RayCast(const RayScope& scope, Vec3 direction, float maxDistance, RayHit* hit) const {
+    const float length = glm::length(direction);
+    maxDistance = std::min(maxDistance, scope.reach);
+    if (!(length > 1e-12f) || !(maxDistance > 0)) return false;
+    const Vec3 dir = direction / length;
+    const btVector3 from = ToBt(scope.origin), to = ToBt(scope.origin + dir * maxDistance);
+    ClosestRay ray(from, to, scope.mask, scope.includeTriggers);
+    const RaySegment segment(from, to);
+    for (const void* shape : scope.shapes) {
+        const auto* object = static_cast<const btCollisionObject*>(shape);
+        if (segment.Meets(object)) ray.Consider(object);
     }
-    return true;
+    return FillHit(*impl_, ray, scope.origin, dir, maxDistance, hit);
 }
 
 void PhysicsWorld::OverlapSphere(Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out,

@@ -15,6 +15,17 @@ class Collider;
 class PhysicsBody;
 class CharacterMover;
 
+// The shapes around a point, gathered once for many rays from it (a vision cone's
+// fan): a ray from `origin` no longer than `reach` can hit nothing else. Valid
+// while nothing moves, comes or goes: gather and cast within one tick.
+struct RayScope {
+    Vec3 origin{0, 0, 0};
+    float reach = 0;
+    LayerMask mask;
+    bool includeTriggers = false;
+    std::vector<const void*> shapes;  // the physics world's own handles
+};
+
 class PhysicsWorld : public WorldSystem {
 public:
     PhysicsWorld(World& world, const ProjectSettings& settings);
@@ -31,6 +42,9 @@ public:
     // The closest hit along the ray within maxDistance on the layers of `mask`.
     bool RayCast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, RayHit* hit,
                  bool includeTriggers = false) const;
+    void GatherRayScope(Vec3 origin, float reach, LayerMask mask, RayScope& scope, bool includeTriggers = false) const;
+    // RayCast from the scope's origin among its shapes; maxDistance is cut to its reach.
+    bool RayCast(const RayScope& scope, Vec3 direction, float maxDistance, RayHit* hit) const;
     // Every collider that reaches into the sphere. `out` is cleared first.
     void OverlapSphere(Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out,
                        bool includeTriggers = false) const;

@@ -12,19 +12,20 @@ constexpr int kMaxCellsPerSide = 256;
 // through a cell corner, whose walk may take either side, meets them on both.
 constexpr float kCellPadding = 1e-3f;
 
-struct Segment {
-    btVector3 from, delta, inverse;  // inverse: 1 / delta per axis, huge where delta is 0
-};
+}  // namespace
 
-// Does the segment cross the box? The box is the broadphase's, a little larger than the shape.
-bool Crosses(const Segment& s, const btVector3& lo, const btVector3& hi) {
+RaySegment::RaySegment(const btVector3& from, const btVector3& to) : from(from), delta(to - from) {
+    for (int i = 0; i < 3; ++i) inverse[i] = delta[i] == 0 ? btScalar(0) : btScalar(1) / delta[i];
+}
+
+bool RaySegment::Meets(const btVector3& lo, const btVector3& hi) const {
     float enter = 0, leave = 1;
     for (int i = 0; i < 3; ++i) {
-        if (s.delta[i] == 0) {
-            if (s.from[i] < lo[i] || s.from[i] > hi[i]) return false;
+        if (delta[i] == 0) {
+            if (from[i] < lo[i] || from[i] > hi[i]) return false;
             continue;
         }
-        float t0 = (lo[i] - s.from[i]) * s.inverse[i], t1 = (hi[i] - s.from[i]) * s.inverse[i];
+        float t0 = (lo[i] - from[i]) * inverse[i], t1 = (hi[i] - from[i]) * inverse[i];
         if (t0 > t1) std::swap(t0, t1);
         enter = std::max(enter, t0);
         leave = std::min(leave, t1);
@@ -33,12 +34,10 @@ bool Crosses(const Segment& s, const btVector3& lo, const btVector3& hi) {
     return true;
 }
 
-bool Crosses(const Segment& s, const btCollisionObject* object) {
+bool RaySegment::Meets(const btCollisionObject* object) const {
     const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-    return proxy && Crosses(s, proxy->m_aabbMin, proxy->m_aabbMax);
+    return proxy && Meets(proxy->m_aabbMin, proxy->m_aabbMax);
 }
-
-}  // namespace
 
 int RayGrid::IndexOf(const btCollisionObject* object) const {
     for (size_t i = 0; i < items_.size(); ++i)
@@ -119,21 +118,50 @@ void RayGrid::Rebuild() {
             forCells(items_[i].object->getBroadphaseHandle(), [&](size_t c) { cellItems_[fill[c]++] = static_cast<uint32_t>(i); });
 }
 
-void RayGrid::Candidates(const btVector3& from, const btVector3& to, uint32_t mask, bool triggers,
-                         std::vector<const btCollisionObject*>& out) {
-    out.clear();
+void RayGrid::StartQuery() {
     if (dirty_) Rebuild();
     if (++query_ == 0) {  // the stamps wrapped: start them again
         std::fill(stamps_.begin(), stamps_.end(), 0);
         query_ = 1;
     }
-    Segment s{from, to - from, {}};
-    for (int i = 0; i < 3; ++i) s.inverse[i] = s.delta[i] == 0 ? btScalar(0) : btScalar(1) / s.delta[i];
+}
+
+void RayGrid::Within(const btVector3& lo, const btVector3& hi, uint32_t mask, bool triggers,
+                     std::vector<const btCollisionObject*>& out) {
+    out.clear();
+    StartQuery();
     auto consider = [&](uint32_t index) {
         const Item& item = items_[index];
         if (!(item.group & mask) || (item.trigger && !triggers) || stamps_[index] == query_) return;
         stamps_[index] = query_;
-        if (Crosses(s, item.object)) out.push_back(item.object);
+        const btBroadphaseProxy* p = item.object->getBroadphaseHandle();
+        if (p && TestAabbAgainstAabb2(p->m_aabbMin, p->m_aabbMax, lo, hi)) out.push_back(item.object);
+    };
+    if (cellsX_ > 0) {
+        auto cell = [&](float v, float origin, int count) {
+            return std::clamp(static_cast<int>(std::floor((v - origin) / cellSize_)), 0, count - 1);
+        };
+        const int x0 = cell(lo.x(), originX_, cellsX_), x1 = cell(hi.x(), originX_, cellsX_);
+        const int z0 = cell(lo.z(), originZ_, cellsZ_), z1 = cell(hi.z(), originZ_, cellsZ_);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) {
+                const size_t c = static_cast<size_t>(z) * static_cast<size_t>(cellsX_) + static_cast<size_t>(x);
+                for (uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k) consider(cellItems_[k]);
+            }
+    }
+    for (uint32_t index : moving_) consider(index);
+}
+
+void RayGrid::Candidates(const btVector3& from, const btVector3& to, uint32_t mask, bool triggers,
+                         std::vector<const btCollisionObject*>& out) {
+    out.clear();
+    StartQuery();
+    const RaySegment s(from, to);
+    auto consider = [&](uint32_t index) {
+        const Item& item = items_[index];
+        if (!(item.group & mask) || (item.trigger && !triggers) || stamps_[index] == query_) return;
+        stamps_[index] = query_;
+        if (s.Meets(item.object)) out.push_back(item.object);
     };
 
     if (cellsX_ > 0) {

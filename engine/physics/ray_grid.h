@@ -12,6 +12,16 @@
 
 namespace engine {
 
+// A segment ready for many tests against shapes' bounds.
+struct RaySegment {
+    RaySegment(const btVector3& from, const btVector3& to);
+    // Does it cross (or start inside) the shape's broadphase bounds?
+    bool Meets(const btCollisionObject* object) const;
+    bool Meets(const btVector3& lo, const btVector3& hi) const;
+
+    btVector3 from, delta, inverse;  // inverse: 1 / delta per axis, 0 where delta is 0
+};
+
 class RayGrid {
 public:
     // `group` is the shape's layer bit, as the broadphase filters by it.
@@ -24,6 +34,9 @@ public:
     // each once, fixed ones first; triggers only when asked. `out` is cleared first.
     void Candidates(const btVector3& from, const btVector3& to, uint32_t mask, bool triggers,
                     std::vector<const btCollisionObject*>& out);
+    // Every shape on the layers of `mask` whose bounds reach into the box lo-hi, each once.
+    void Within(const btVector3& lo, const btVector3& hi, uint32_t mask, bool triggers,
+                std::vector<const btCollisionObject*>& out);
 
 private:
     struct Item {
@@ -34,6 +47,7 @@ private:
     };
     int IndexOf(const btCollisionObject* object) const;
     void Rebuild();
+    void StartQuery();  // a fresh stamp; rebuilds the cells when shapes came, went or began to move
 
     std::vector<Item> items_;  // in order of registration, so ties resolve the same on every run
     std::vector<uint32_t> stamps_;  // per item: the query that last visited it
