@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -117,13 +118,21 @@ public:
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& system = *owned;
         systems_.push_back(std::move(owned));
+        systemLookups_.clear();
         return system;
     }
+    // Asked for every tick by many components: each type's answer is kept until
+    // the next system is added.
     template <class T>
     T* GetSystem() const {
+        const void* key = &typeid(T);
+        for (const auto& [type, system] : systemLookups_)
+            if (type == key) return static_cast<T*>(system);
+        T* found = nullptr;
         for (const auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(s.get()))) break;
+        systemLookups_.emplace_back(key, found);
+        return found;
     }
     void AddObserver(WorldObserver& observer);
     void RemoveObserver(WorldObserver& observer);
@@ -176,6 +185,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
+    mutable std::vector<std::pair<const void*, void*>> systemLookups_;  // type -> system, or null
     std::vector<WorldObserver*> observers_;
     SceneSource* sceneSource_ = nullptr;
     std::string activeSceneName_;

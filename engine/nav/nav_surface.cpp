@@ -101,8 +101,9 @@ std::vector<NavVolume> SnapshotVolumes(const NavigationSystem& nav, const NavBui
         NavVolume nv;
         nv.id = v;
         const Vec3 c = t.TransformPoint(v->Center());
-        nv.center = {cfg.origin.x + std::round((c.x - cfg.origin.x) / cfg.cs) * cfg.cs, c.y,
-                     cfg.origin.z + std::round((c.z - cfg.origin.z) / cfg.cs) * cfg.cs};
+        const float snap = 2 * cfg.cs;
+        nv.center = {cfg.origin.x + std::round((c.x - cfg.origin.x) / snap) * snap, c.y,
+                     cfg.origin.z + std::round((c.z - cfg.origin.z) / snap) * snap};
         nv.half = glm::abs(v->Size() * scale) * 0.5f;
         nv.yawRadians = std::round(t.Yaw() * kDegToRad / kTurnStep) * kTurnStep;
         nv.area = RecastArea(v->Area(), nav.Settings());

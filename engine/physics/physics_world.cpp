@@ -349,7 +349,11 @@ void PhysicsWorld::GatherRayScope(Vec3 origin, float reach, LayerMask mask, RayS
     scope.includeTriggers = includeTriggers;
     const btVector3 r(scope.reach, scope.reach, scope.reach);
     impl_->rayGrid.Within(ToBt(origin) - r, ToBt(origin) + r, mask.bits, includeTriggers, impl_->rayCandidates);
-    scope.shapes.assign(impl_->rayCandidates.begin(), impl_->rayCandidates.end());
+    scope.shapes.clear();
+    for (const btCollisionObject* object : impl_->rayCandidates) {
+        const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        scope.shapes.push_back({FromBt(proxy->m_aabbMin), FromBt(proxy->m_aabbMax), object});
+    }
 }
 
 bool PhysicsWorld::RayCast(const RayScope& scope, Vec3 direction, float maxDistance, RayHit* hit) const {
@@ -360,10 +364,8 @@ bool PhysicsWorld::RayCast(const RayScope& scope, Vec3 direction, float maxDista
     const btVector3 from = ToBt(scope.origin), to = ToBt(scope.origin + dir * maxDistance);
     ClosestRay ray(from, to, scope.mask, scope.includeTriggers);
     const RaySegment segment(from, to);
-    for (const void* shape : scope.shapes) {
-        const auto* object = static_cast<const btCollisionObject*>(shape);
-        if (segment.Meets(object)) ray.Consider(object);
-    }
+    for (const RayScope::Shape& shape : scope.shapes)
+        if (segment.Meets(ToBt(shape.lo), ToBt(shape.hi))) ray.Consider(static_cast<const btCollisionObject*>(shape.handle));
     return FillHit(*impl_, ray, scope.origin, dir, maxDistance, hit);
 }
 

@@ -23,7 +23,11 @@ struct RayScope {
     float reach = 0;
     LayerMask mask;
     bool includeTriggers = false;
-    std::vector<const void*> shapes;  // the physics world's own handles
+    struct Shape {
+        Vec3 lo, hi;             // its broadphase bounds
+        const void* handle;      // the physics world's own
+    };
+    std::vector<Shape> shapes;
 };
 
 class PhysicsWorld : public WorldSystem {

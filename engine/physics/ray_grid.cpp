@@ -14,26 +14,6 @@ constexpr float kCellPadding = 1e-3f;
 
 }  // namespace
 
-RaySegment::RaySegment(const btVector3& from, const btVector3& to) : from(from), delta(to - from) {
-    for (int i = 0; i < 3; ++i) inverse[i] = delta[i] == 0 ? btScalar(0) : btScalar(1) / delta[i];
-}
-
-bool RaySegment::Meets(const btVector3& lo, const btVector3& hi) const {
-    float enter = 0, leave = 1;
-    for (int i = 0; i < 3; ++i) {
-        if (delta[i] == 0) {
-            if (from[i] < lo[i] || from[i] > hi[i]) return false;
-            continue;
-        }
-        float t0 = (lo[i] - from[i]) * inverse[i], t1 = (hi[i] - from[i]) * inverse[i];
-        if (t0 > t1) std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        leave = std::min(leave, t1);
-        if (enter > leave) return false;
-    }
-    return true;
-}
-
 bool RaySegment::Meets(const btCollisionObject* object) const {
     const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
     return proxy && Meets(proxy->m_aabbMin, proxy->m_aabbMax);

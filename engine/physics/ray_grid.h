@@ -7,6 +7,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -14,10 +15,26 @@ namespace engine {
 
 // A segment ready for many tests against shapes' bounds.
 struct RaySegment {
-    RaySegment(const btVector3& from, const btVector3& to);
+    RaySegment(const btVector3& from, const btVector3& to) : from(from), delta(to - from) {
+        for (int i = 0; i < 3; ++i) inverse[i] = delta[i] == 0 ? btScalar(0) : btScalar(1) / delta[i];
+    }
     // Does it cross (or start inside) the shape's broadphase bounds?
     bool Meets(const btCollisionObject* object) const;
-    bool Meets(const btVector3& lo, const btVector3& hi) const;
+    bool Meets(const btVector3& lo, const btVector3& hi) const {
+        float enter = 0, leave = 1;
+        for (int i = 0; i < 3; ++i) {
+            if (delta[i] == 0) {
+                if (from[i] < lo[i] || from[i] > hi[i]) return false;
+                continue;
+            }
+            float t0 = (lo[i] - from[i]) * inverse[i], t1 = (hi[i] - from[i]) * inverse[i];
+            if (t0 > t1) std::swap(t0, t1);
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+            if (enter > leave) return false;
+        }
+        return true;
+    }
 
     btVector3 from, delta, inverse;  // inverse: 1 / delta per axis, 0 where delta is 0
 };

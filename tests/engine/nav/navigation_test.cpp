@@ -228,6 +228,64 @@ TEST_F(NavigationTest, UpdatesTakeInTurnedVolumesAndMovedColliders) {
     EXPECT_FALSE(Walkable({8, 0, -8}));
 }
 
+// Updates keep the shapes they collected; shapes that appear, disappear or
+// change layer after the build must still reach the surface.
+TEST_F(NavigationTest, UpdatesSeeCollidersThatComeGoOrChangeLayer) {
+    Floor({0, 0, 0}, {30, 0, 30});
+    engine::SceneObject& post = Box("Post", {-6, 0.5f, 0}, {2, 1, 2});
+    auto& surface = Surface(kHider);
+    auto update = [&] {
+        surface.UpdateNavMesh();
+        t.Step();
+    };
+    EXPECT_FALSE(Walkable({-6, 0, 0}));
+    engine::SceneObject& crate = Box("Crate", {6, 0.5f, 0}, {2, 1, 2});
+    update();
+    EXPECT_FALSE(Walkable({6, 0, 0}));
+    crate.SetActive(false);
+    update();
+    EXPECT_TRUE(Walkable({6, 0, 0}));
+    post.SetLayer(7);  // onto a layer the surface does not collect
+    update();
+    EXPECT_TRUE(Walkable({-6, 0, 0}));
+    post.SetLayer(kWall);
+    update();
+    EXPECT_FALSE(Walkable({-6, 0, 0}));
+}
+
+// A surface built again from the same geometry (the level loaded again, in a
+// new world) comes back as it was; from changed geometry it is built anew.
+TEST_F(NavigationTest, ASurfaceBuiltAgainFromTheSameGeometryIsTheSameAndFromChangedGeometryNew) {
+    Floor({0, 0, 0}, {30, 0, 30});
+    Box("Wall", {0, 1, 0}, {10, 2, 1});
+    auto& first = Surface(kHider);
+    const int polygons = first.PolygonCount();
+
+    test::TestWorld again;
+    auto box = [&](Vec3 center, Vec3 size, int layer) -> engine::SceneObject& {
+        engine::SceneObject& o = again.world().CreateObject("Box");
+        o.SetLayer(layer);
+        o.GetTransform().SetPosition(center);
+        o.AddComponent<engine::BoxCollider>().SetSize(size);
+        return o;
+    };
+    box({0, -0.25f, 0}, {30, 0.5f, 30}, kGround);
+    engine::SceneObject& wall = box({0, 1, 0}, {10, 2, 1}, kWall);
+    auto& second = again.world().CreateObject("Surface").AddComponent<engine::NavMeshSurface>();
+    second.SetAgentTypeIndex(kHider);
+    second.SetCollectLayers({(1u << kGround) | (1u << kWall)});
+    second.BuildNavMesh();
+    EXPECT_EQ(second.PolygonCount(), polygons);
+    auto* nav2 = engine::NavigationSystem::Of(again.world());
+    Vec3 found;
+    EXPECT_FALSE(nav2->SamplePosition({0, 0, 0}, 0.2f, 0xffff, &found, kHider));
+
+    wall.GetTransform().SetPosition({0, 1, 8});
+    second.BuildNavMesh();
+    EXPECT_TRUE(nav2->SamplePosition({0, 0, 0}, 0.2f, 0xffff, &found, kHider));
+    EXPECT_FALSE(nav2->SamplePosition({0, 0, 8}, 0.2f, 0xffff, &found, kHider));
+}
+
 TEST_F(NavigationTest, SurfacesOfTheTwoAgentTypesDifferByRadius) {
     Floor({0, 0, 0}, {10, 0, 10});
     // A gap of 1.2 m, on cell edges: wide enough for a hider (radius 0.35, two

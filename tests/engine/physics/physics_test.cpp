@@ -157,6 +157,26 @@ TEST_F(PhysicsTest, RayCandidatesHoldEveryShapeTheSegmentCrosses) {
     t.Step(1);
     checkMany();
     EXPECT_GT(crossings, 3000);  // the segments did meet walls and ground
+
+    // A fan of rays cast among the shapes gathered around its apex hits what the
+    // same rays cast on their own hit.
+    engine::RayScope scope;
+    int hits = 0;
+    for (int fan = 0; fan < 40; ++fan) {
+        const Vec3 apex{place(random), 1, place(random)};
+        physics().GatherRayScope(apex, 6, engine::LayerMask::Of(kWall), scope);
+        for (int i = 0; i < 50; ++i) {
+            const float angle = turn(random) * 4;
+            const Vec3 dir{std::sin(glm::radians(angle)), 0, std::cos(glm::radians(angle))};
+            engine::RayHit alone, among;
+            const bool a = physics().RayCast(apex, dir, 6, engine::LayerMask::Of(kWall), &alone);
+            ASSERT_EQ(physics().RayCast(scope, dir, 9, &among), a);  // cut to the scope's reach of 6
+            if (!a) continue;
+            ++hits;
+            EXPECT_FLOAT_EQ(among.distance, alone.distance);
+        }
+    }
+    EXPECT_GT(hits, 200);
 }
 
 TEST_F(PhysicsTest, SphereOverlapsListEveryColliderReachingIn) {
