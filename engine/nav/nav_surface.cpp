@@ -101,9 +101,8 @@ std::vector<NavVolume> SnapshotVolumes(const NavigationSystem& nav, const NavBui
         NavVolume nv;
         nv.id = v;
         const Vec3 c = t.TransformPoint(v->Center());
-        const float snap = 2 * cfg.cs;
-        nv.center = {cfg.origin.x + std::round((c.x - cfg.origin.x) / snap) * snap, c.y,
-                     cfg.origin.z + std::round((c.z - cfg.origin.z) / snap) * snap};
+        nv.center = {cfg.origin.x + std::round((c.x - cfg.origin.x) / cfg.cs) * cfg.cs, c.y,
+                     cfg.origin.z + std::round((c.z - cfg.origin.z) / cfg.cs) * cfg.cs};
         nv.half = glm::abs(v->Size() * scale) * 0.5f;
         nv.yawRadians = std::round(t.Yaw() * kDegToRad / kTurnStep) * kTurnStep;
         nv.area = RecastArea(v->Area(), nav.Settings());
@@ -321,6 +320,14 @@ AsyncOperation NavMeshSurface::UpdateNavMesh() {
             for (auto t : cfg.TilesTouching(old.bounds)) rasterize.insert(t);
 
     std::vector<NavVolume> volumes = SnapshotVolumes(*nav, cfg, s.agentType);
+    // A volume carried along (a walking seeker's) is taken in again once it has
+    // gone two cells: a rebuild every 0.4 m, not at every cell it crosses.
+    for (NavVolume& v : volumes)
+        for (const NavVolume& old : s.volumes)
+            if (old.id == v.id && old.half == v.half && old.yawRadians == v.yawRadians && old.area == v.area &&
+                std::abs(old.center.y - v.center.y) < cfg.ch && std::abs(old.center.x - v.center.x) < 1.5f * cfg.cs &&
+                std::abs(old.center.z - v.center.z) < 1.5f * cfg.cs)
+                v = old;
     auto changed = [&](const NavVolume& v, const std::vector<NavVolume>& other) {
         return std::find(other.begin(), other.end(), v) == other.end();
     };

@@ -342,7 +342,32 @@ bool PhysicsWorld::RayCast(Vec3 origin, Vec3 direction, float maxDistance, Layer
     return FillHit(*impl_, ray, origin, dir, maxDistance, hit);
 }
 
-void PhysicsWorld::GatherRayScope(Vec3 origin, float reach, LayerMask mask, RayScope& scope, bool includeTriggers) const {
+namespace {
+
+// Can a box seen from above reach into the fan's wedge? The wedge of a fan
+// narrower than a half turn is where three half-planes through the apex meet
+// (ahead, and inside each edge ray); a box wholly outside one of them cannot.
+bool BoxMayMeetWedge(Vec3 apex, const RayFan& fan, Vec3 lo, Vec3 hi) {
+    if (fan.halfAngleDegrees >= 90) return true;
+    const float yaw = glm::radians(fan.yawDegrees), half = glm::radians(fan.halfAngleDegrees);
+    const glm::vec2 inward[3] = {{std::sin(yaw), std::cos(yaw)},
+                                 {std::cos(yaw - half), -std::sin(yaw - half)},
+                                 {-std::cos(yaw + half), std::sin(yaw + half)}};
+    const glm::vec2 corners[4] = {{lo.x - apex.x, lo.z - apex.z}, {hi.x - apex.x, lo.z - apex.z},
+                                  {lo.x - apex.x, hi.z - apex.z}, {hi.x - apex.x, hi.z - apex.z}};
+    constexpr float kSlack = 1e-3f;
+    for (const glm::vec2& n : inward) {
+        float most = -1e30f;
+        for (const glm::vec2& c : corners) most = std::max(most, glm::dot(n, c));
+        if (most < -kSlack) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void PhysicsWorld::GatherRayScope(Vec3 origin, float reach, LayerMask mask, RayScope& scope, bool includeTriggers,
+                                  RayFan fan) const {
     scope.origin = origin;
     scope.reach = std::max(0.0f, reach);
     scope.mask = mask;
@@ -352,7 +377,8 @@ void PhysicsWorld::GatherRayScope(Vec3 origin, float reach, LayerMask mask, RayS
     scope.shapes.clear();
     for (const btCollisionObject* object : impl_->rayCandidates) {
         const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-        scope.shapes.push_back({FromBt(proxy->m_aabbMin), FromBt(proxy->m_aabbMax), object});
+        const Vec3 lo = FromBt(proxy->m_aabbMin), hi = FromBt(proxy->m_aabbMax);
+        if (BoxMayMeetWedge(origin, fan, lo, hi)) scope.shapes.push_back({lo, hi, object});
     }
 }
 

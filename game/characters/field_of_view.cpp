@@ -90,7 +90,8 @@ void FieldOfView::DrawFieldOfView() {
     const float yaw = GetTransform().Yaw();
     viewPoints_.clear();
     if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(GetWorld())) {
-        physics->GatherRayScope(GetTransform().Position(), viewRadius, obstacleMask, drawScope_);
+        physics->GatherRayScope(GetTransform().Position(), viewRadius, obstacleMask, drawScope_, false,
+                                {yaw, viewAngle / 2});
         drawing_ = true;
     }
     ViewCastInfo oldViewCast(false, engine::Vec3(0, 0, 0), 0, 0);

@@ -75,6 +75,31 @@ TEST_F(NavigationTest, AnAgentWalksRoundAWallAndArrives) {
     EXPECT_GT(nearestToWall, 0.5f + 0.3f);  // it kept its radius off the wall
 }
 
+// The way left is measured through every corner still ahead, however many the
+// agent has turned: checked against a fresh path from where it stands.
+TEST_F(NavigationTest, RemainingDistanceFollowsTheWayLeftRoundCorners) {
+    Floor({0, 0, 0}, {24, 0, 24});
+    Box("WallA", {-2, 1, -3}, {14, 2, 1});
+    Box("WallB", {2, 1, 3}, {14, 2, 1});
+    Surface(kHider);
+    auto& agent = Agent({-6, 0, -8});
+    agent.SetSpeed(4);
+    const Vec3 goal{6, 0, 8};
+    ASSERT_TRUE(agent.SetDestination(goal));
+    int checked = 0;
+    for (int i = 0; i < 900 && agent.RemainingDistance() > 0.5f; ++i) {
+        t.Step();
+        std::vector<Vec3> corners;
+        if (!nav().FindPath(agent.GetTransform().Position(), goal, kHider, corners)) continue;
+        float length = 0;
+        for (size_t k = 1; k < corners.size(); ++k) length += glm::length(corners[k] - corners[k - 1]);
+        EXPECT_NEAR(agent.RemainingDistance(), length, 0.15f) << "at step " << i;
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
+    EXPECT_LT(glm::length(agent.GetTransform().Position() - goal), 1.0f);
+}
+
 TEST_F(NavigationTest, UnreachableAndFarAwayDestinations) {
     Floor({0, 0, 0}, {10, 0, 10});
     Floor({20, 0, 0}, {4, 0, 4});  // an island nothing walks to

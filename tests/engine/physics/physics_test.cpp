@@ -158,15 +158,18 @@ TEST_F(PhysicsTest, RayCandidatesHoldEveryShapeTheSegmentCrosses) {
     checkMany();
     EXPECT_GT(crossings, 3000);  // the segments did meet walls and ground
 
-    // A fan of rays cast among the shapes gathered around its apex hits what the
-    // same rays cast on their own hit.
+    // A fan of rays cast among the shapes gathered around its apex, all round or
+    // within the fan's angles, hits what the same rays cast on their own hit.
     engine::RayScope scope;
     int hits = 0;
-    for (int fan = 0; fan < 40; ++fan) {
+    size_t allRound = 0, inFan = 0;
+    for (int fan = 0; fan < 80; ++fan) {
         const Vec3 apex{place(random), 1, place(random)};
-        physics().GatherRayScope(apex, 6, engine::LayerMask::Of(kWall), scope);
+        const float yaw = turn(random) * 4 - 180, half = fan % 2 ? 180.0f : 37.5f;
+        physics().GatherRayScope(apex, 6, engine::LayerMask::Of(kWall), scope, false, {yaw, half});
+        (half < 90 ? inFan : allRound) += scope.shapes.size();
         for (int i = 0; i < 50; ++i) {
-            const float angle = turn(random) * 4;
+            const float angle = half < 90 ? yaw - half + 2 * half * static_cast<float>(i) / 49 : turn(random) * 4;
             const Vec3 dir{std::sin(glm::radians(angle)), 0, std::cos(glm::radians(angle))};
             engine::RayHit alone, among;
             const bool a = physics().RayCast(apex, dir, 6, engine::LayerMask::Of(kWall), &alone);
@@ -177,6 +180,7 @@ TEST_F(PhysicsTest, RayCandidatesHoldEveryShapeTheSegmentCrosses) {
         }
     }
     EXPECT_GT(hits, 200);
+    EXPECT_LT(inFan, allRound * 2 / 3);  // a narrow fan leaves out what lies behind and beside it
 }
 
 TEST_F(PhysicsTest, SphereOverlapsListEveryColliderReachingIn) {
