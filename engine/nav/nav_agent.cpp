@@ -16,7 +16,9 @@ namespace engine {
 
 namespace {
 constexpr int kMaxPath = 256;
-constexpr int kMaxCorners = 8;
+// Corners looked ahead at each step: the walk itself needs the first, and the end
+// counts as near (for braking) when it is among these.
+constexpr int kMaxCorners = 3;
 constexpr int kMaxStraight = 128;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
@@ -178,10 +180,11 @@ void NavAgent::OnTick() {
     if (placed_ && path_->surface != &s) placed_ = false;
     if (placed_ && !onLink_ && GetTransform().Version() != placedVersion_) placed_ = false;  // moved by someone else
     if (placed_ && surface->Generation() != surfaceGeneration_) {
-        // The tiles changed: stand on the new polygons and plan again.
+        // Tiles changed: stand on the new polygons, and plan again if the way ahead
+        // crossed a rebuilt tile (its polygons are gone) or was not found whole.
         surfaceGeneration_ = surface->Generation();
         if (!onLink_ && !s.mesh->isValidPolyRef(path_->corridor.getFirstPoly())) placed_ = false;
-        if (hasDestination_) pathPending_ = true;
+        if (hasDestination_ && !WayAheadStands(s)) pathPending_ = true;
     }
     if (!placed_) {
         if (!Place(standing)) return;
@@ -210,6 +213,15 @@ void NavAgent::OnTick() {
         remaining_ = path_->afterWalk;
         if (!onLink_) remaining_ += WalkLeft(s);
     }
+}
+
+bool NavAgent::WayAheadStands(const SurfaceState& s) const {
+    // Past a link the route was measured, not kept: no telling what changed there.
+    if (status_ != PathStatus::Complete || !path_->hops.empty()) return false;
+    const dtPathCorridor& c = path_->corridor;
+    for (int i = 0; i < c.getPathCount(); ++i)
+        if (!s.mesh->isValidPolyRef(c.getPath()[i])) return false;
+    return true;
 }
 
 float NavAgent::WalkLeft(SurfaceState& s) {

@@ -85,6 +85,7 @@ private:
     void Plan();
     void Walk(float dt);
     float WalkLeft(SurfaceState& s);  // metres along the corridor to its end
+    bool WayAheadStands(const SurfaceState& s) const;
     void PutObjectAt(Vec3 surfacePoint);
     Vec3 GroundUnder(Vec3 surfacePoint) const;
     void WarnOnce(const char* what);

@@ -186,6 +186,33 @@ TEST_F(NavigationTest, LinksFarApartAndOneWayAreFollowed) {
     EXPECT_EQ(agent.GetPathStatus(), engine::NavAgent::PathStatus::Partial);
 }
 
+// A walking agent keeps its way while only tiles elsewhere change, but goes
+// round what an update puts across its way ahead (a wall of seekers' volumes).
+TEST_F(NavigationTest, AnAgentGoesRoundAVolumeThatLandsOnItsWayAhead) {
+    Floor({0, 0, 0}, {30, 0, 30});
+    auto& surface = Surface(kHider);
+    auto& agent = Agent({0, 0, -10});
+    agent.SetSpeed(4);
+    const Vec3 goal{0, 0, 10};
+    ASSERT_TRUE(agent.SetDestination(goal));
+    t.Step(10);
+    engine::SceneObject& bar = t.world().CreateObject("Bar");
+    auto& volume = bar.AddComponent<engine::NavModifierVolume>();
+    volume.SetArea(kNotWalkable);
+    volume.SetSize({8, 2, 1});
+    bar.GetTransform().SetPosition({-2, 0, 5});  // across the way in tiles ahead, from x = -6 to 2
+    surface.UpdateNavMesh();
+    t.Step();
+    bool crossed = false;
+    for (int i = 0; i < 900 && agent.RemainingDistance() > 0.5f; ++i) {
+        t.Step();
+        const Vec3 p = agent.GetTransform().Position();
+        if (std::abs(p.z - 5) < 0.4f && std::abs(p.x + 2) < 3.6f) crossed = true;  // round an end, not through
+    }
+    EXPECT_FALSE(crossed);
+    EXPECT_LT(glm::length(agent.GetTransform().Position() - goal), 1.0f);
+}
+
 TEST_F(NavigationTest, AModifierVolumeShowsOnceAnUpdateStartedAfterItMovedHasCompleted) {
     Floor({0, 0, 0}, {30, 0, 30});
     auto& surface = Surface(kHider);
