@@ -3,6 +3,7 @@
 #   ./run.sh play [hideseek options]   install what is missing, build, start the game
 #   ./run.sh test                      install what is missing, build, run every test
 #   ./run.sh bench                     build and run the benchmarks
+#   ./run.sh goals                     build and measure the performance goals (a table)
 # HIDESEEK_CMAKE_ARGS adds CMake options (CI uses it for -DHIDESEEK_WERROR=ON);
 # HIDESEEK_BUILD_DIR picks the build folder (default: build).
 set -euo pipefail
@@ -64,8 +65,13 @@ case "$command" in
     "$BUILD_DIR/hideseek-bench" --benchmark_out="$BUILD_DIR/bench.json" --benchmark_out_format=json "$@"
     echo "Google Benchmark JSON: $BUILD_DIR/bench.json"
     ;;
+  goals)
+    install_missing
+    build
+    "$BUILD_DIR/hideseek-goals" "$@"
+    ;;
   *)
-    echo "usage: ./run.sh play|test|bench" >&2
+    echo "usage: ./run.sh play|test|bench|goals" >&2
     exit 2
     ;;
 esac

@@ -27,6 +27,7 @@ SceneObject::~SceneObject() {
 
 void SceneObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) throw std::out_of_range("layer " + std::to_string(layer) + " is not 0..31");
+    if (layer_ != layer && inWorld_) world_.OnLayerChanged();
     layer_ = layer;
 }
 

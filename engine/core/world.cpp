@@ -54,7 +54,14 @@ World::World() : sequences_(time_), slots_(std::make_unique<Slots>()) {
 
 World::~World() {
     DestroyAll();
-    systems_.clear();  // after the objects, whose components talk to them on the way out
+    // After the objects, whose components talk to them on the way out; one by
+    // one, in order, with no stale answers to GetSystem in between.
+    for (auto& system : systems_) {
+        systemLookups_.clear();
+        system.reset();
+    }
+    systemLookups_.clear();
+    systems_.clear();
     if (gCurrent == this) gCurrent = previousCurrent_;
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -118,13 +119,21 @@ public:
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& system = *owned;
         systems_.push_back(std::move(owned));
+        systemLookups_.clear();
         return system;
     }
+    // Asked for every tick by many components: each type's answer is kept until
+    // the next system is added.
     template <class T>
     T* GetSystem() const {
+        const void* key = &typeid(T);
+        for (const auto& [type, system] : systemLookups_)
+            if (type == key) return static_cast<T*>(system);
+        T* found = nullptr;
         for (const auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(s.get()))) break;
+        systemLookups_.emplace_back(key, found);
+        return found;
     }
     void AddObserver(WorldObserver& observer);
     void RemoveObserver(WorldObserver& observer);
@@ -135,6 +144,9 @@ public:
     // ---- used by scene objects and components ----
     void RequestDestroy(SceneObject& object);
     void OnActiveChanged(SceneObject& object);
+    // Grows whenever an object in the world changes layer (caches keyed by layer watch it).
+    uint64_t LayerChanges() const { return layerChanges_; }
+    void OnLayerChanged() { ++layerChanges_; }
     void OnComponentAttached(Component& component);
     void OnComponentEnabledChanged(Component& component);
 
@@ -175,12 +187,14 @@ private:
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
+    mutable std::vector<std::pair<const void*, void*>> systemLookups_;  // type -> system, or null
     std::vector<WorldObserver*> observers_;
     SceneSource* sceneSource_ = nullptr;
     std::string activeSceneName_;
     int activeSceneIndex_ = -1;
     int requestedScene_ = -1;
     uint64_t nextId_ = 1;
+    uint64_t layerChanges_ = 0;
     size_t objectCount_ = 0;
     World* previousCurrent_ = nullptr;
 };

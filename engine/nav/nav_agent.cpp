@@ -16,7 +16,9 @@ namespace engine {
 
 namespace {
 constexpr int kMaxPath = 256;
-constexpr int kMaxCorners = 8;
+// Corners looked ahead at each step: the walk itself needs the first, and the end
+// counts as near (for braking) when it is among these.
+constexpr int kMaxCorners = 3;
 constexpr int kMaxStraight = 128;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
@@ -28,6 +30,12 @@ struct AgentPath {
     SurfaceState* surface = nullptr;
     std::vector<RouteLink> hops;  // links still to cross; the walk ends at the first one's start
     float afterWalk = 0;          // metres from the walk's end to the destination
+    // The straight path's length past its first corner. The corners after the
+    // first depend only on it and on the corridor beyond, so while the corridor
+    // is the same and the first corner stays, only the way to it is measured.
+    bool tailKnown = false;
+    Vec3 firstCorner{0, 0, 0};
+    float tail = 0;
     AgentPath() { corridor.init(kMaxPath); }
 };
 
@@ -66,6 +74,7 @@ void NavAgent::ResetPath() {
     status_ = PathStatus::Invalid;
     remaining_ = kInfinity;
     if (placed_) path_->corridor.reset(path_->corridor.getFirstPoly(), path_->corridor.getPos());
+    path_->tailKnown = false;
 }
 
 void NavAgent::SetAgentTypeIndex(int index) {
@@ -126,6 +135,7 @@ bool NavAgent::Place(Vec3 position) {
     }
     path_->surface = &s;
     path_->corridor.reset(ref, nearest);
+    path_->tailKnown = false;
     surfaceGeneration_ = surface->Generation();
     placed_ = true;
     PutObjectAt(V(nearest));
@@ -143,6 +153,7 @@ void NavAgent::Plan() {
     const dtPolyRef startRef = corridor.getFirstPoly();
     path_->hops.clear();
     path_->afterWalk = 0;
+    path_->tailKnown = false;
     NavigationSystem* nav = NavigationSystem::Of(GetWorld());
     const Route route =
         PlanRoute(s, startRef, start, destination_, nav ? LinksFor(*nav, agentType_) : std::vector<RouteLink>{});
@@ -169,10 +180,11 @@ void NavAgent::OnTick() {
     if (placed_ && path_->surface != &s) placed_ = false;
     if (placed_ && !onLink_ && GetTransform().Version() != placedVersion_) placed_ = false;  // moved by someone else
     if (placed_ && surface->Generation() != surfaceGeneration_) {
-        // The tiles changed: stand on the new polygons and plan again.
+        // Tiles changed: stand on the new polygons, and plan again if the way ahead
+        // crossed a rebuilt tile (its polygons are gone) or was not found whole.
         surfaceGeneration_ = surface->Generation();
         if (!onLink_ && !s.mesh->isValidPolyRef(path_->corridor.getFirstPoly())) placed_ = false;
-        if (hasDestination_) pathPending_ = true;
+        if (hasDestination_ && !WayAheadStands(s)) pathPending_ = true;
     }
     if (!placed_) {
         if (!Place(standing)) return;
@@ -198,20 +210,44 @@ void NavAgent::OnTick() {
 
     // Remaining distance along the whole path, links included.
     if (HasPath()) {
-        const dtPathCorridor& c = path_->corridor;
-        float points[kMaxStraight * 3];
-        int n = 0;
         remaining_ = path_->afterWalk;
-        if (!onLink_) {
-            s.query->findStraightPath(c.getPos(), c.getTarget(), c.getPath(), c.getPathCount(), points, nullptr, nullptr,
-                                      &n, kMaxStraight);
-            Vec3 prev = V(c.getPos());
-            for (int i = 0; i < n; ++i) {
-                remaining_ += glm::length(V(points + 3 * i) - prev);
-                prev = V(points + 3 * i);
-            }
-        }
+        if (!onLink_) remaining_ += WalkLeft(s);
     }
+}
+
+bool NavAgent::WayAheadStands(const SurfaceState& s) const {
+    // Past a link the route was measured, not kept: no telling what changed there.
+    if (status_ != PathStatus::Complete || !path_->hops.empty()) return false;
+    const dtPathCorridor& c = path_->corridor;
+    for (int i = 0; i < c.getPathCount(); ++i)
+        if (!s.mesh->isValidPolyRef(c.getPath()[i])) return false;
+    return true;
+}
+
+float NavAgent::WalkLeft(SurfaceState& s) {
+    AgentPath& p = *path_;
+    const dtPathCorridor& c = p.corridor;
+    const Vec3 at = V(c.getPos());
+    float points[kMaxStraight * 3];
+    int n = 0;
+    // The start and the first corner only, unless that corner is new.
+    s.query->findStraightPath(c.getPos(), c.getTarget(), c.getPath(), c.getPathCount(), points, nullptr, nullptr, &n, 2);
+    if (n < 2) return n == 1 ? glm::length(V(points) - at) : 0.0f;
+    if (p.tailKnown && V(points + 3) == p.firstCorner) return glm::length(p.firstCorner - at) + p.tail;
+    s.query->findStraightPath(c.getPos(), c.getTarget(), c.getPath(), c.getPathCount(), points, nullptr, nullptr, &n,
+                              kMaxStraight);
+    float length = 0, tail = 0;
+    Vec3 prev = at;
+    for (int i = 0; i < n; ++i) {
+        const float step = glm::length(V(points + 3 * i) - prev);
+        length += step;
+        if (i >= 2) tail += step;
+        prev = V(points + 3 * i);
+    }
+    p.tailKnown = n >= 2;
+    if (p.tailKnown) p.firstCorner = V(points + 3);
+    p.tail = tail;
+    return length;
 }
 
 void NavAgent::Walk(float dt) {

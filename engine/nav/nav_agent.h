@@ -13,6 +13,8 @@
 
 namespace engine {
 
+struct SurfaceState;
+
 struct AgentPath;
 
 class NavAgent : public Component {
@@ -82,6 +84,8 @@ private:
     bool Place(Vec3 position);
     void Plan();
     void Walk(float dt);
+    float WalkLeft(SurfaceState& s);  // metres along the corridor to its end
+    bool WayAheadStands(const SurfaceState& s) const;
     void PutObjectAt(Vec3 surfacePoint);
     Vec3 GroundUnder(Vec3 surfacePoint) const;
     void WarnOnce(const char* what);

@@ -95,6 +95,23 @@ struct DtQueryFree {
     void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
 };
 
+// A solid collider on a surface's layers, with its triangles in world space.
+struct CollectedShape {
+    Collider* collider = nullptr;
+    uint64_t version = 0;  // of its transform when its triangles were taken
+    std::vector<Vec3> vertices;
+    std::vector<int> indices;
+    Aabb bounds;
+};
+
+// The shapes an update last collected. Walking the scene is dear on a big level;
+// it is done again only when colliders came or went or an object changed layer.
+struct GeometryCache {
+    bool valid = false;
+    uint64_t colliderSet = 0, layerChanges = 0;
+    std::vector<CollectedShape> shapes;
+};
+
 struct SurfaceState {
     NavBuildConfig config;
     bool built = false;
@@ -110,6 +127,7 @@ struct SurfaceState {
         Aabb bounds;
     };
     std::vector<ColliderRecord> colliders;  // as last rasterized
+    GeometryCache geometry;
     std::vector<NavVolume> volumes;         // as last applied
     std::set<std::pair<int, int>> rasterizing;  // tiles an update in flight rasterizes anew
     uint64_t generation = 0;

@@ -4,14 +4,18 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/nav/nav_build_cache.h"
 #include "engine/nav/nav_local.h"
 #include "engine/nav/nav_modifier_volume.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 
 namespace engine {
 
@@ -26,14 +30,20 @@ void ForEachObject(SceneObject& o, const F& fn) {
     for (int i = 0; i < o.ChildCount(); ++i) ForEachObject(o.Child(i), fn);
 }
 
-// The solid, shown colliders on the surface's layers, with their triangles.
-struct Collected {
-    Collider* collider;
-    std::vector<Vec3> vertices;
-    std::vector<int> indices;
-    Aabb bounds;
-};
+using Collected = CollectedShape;
 
+bool Take(Collected& item) {
+    item.vertices.clear();
+    item.indices.clear();
+    item.version = item.collider->GetTransform().Version();
+    item.collider->AppendTriangles(item.vertices, item.indices);
+    if (item.vertices.empty()) return false;
+    item.bounds = {item.vertices[0], item.vertices[0]};
+    for (const Vec3& v : item.vertices) item.bounds = item.bounds.Union({v, v});
+    return true;
+}
+
+// The solid, shown colliders on the surface's layers, with their triangles.
 std::vector<Collected> CollectGeometry(World& world, LayerMask layers) {
     std::vector<Collected> out;
     for (int r = 0; r < world.RootCount(); ++r)
@@ -41,15 +51,33 @@ std::vector<Collected> CollectGeometry(World& world, LayerMask layers) {
             if (!o.ActiveInHierarchy() || !layers.Contains(o.Layer())) return;
             for (Collider* c : o.GetComponents<Collider>()) {
                 if (!c->IsShown() || c->IsTrigger() || dynamic_cast<CharacterMover*>(c)) continue;
-                Collected item{c, {}, {}, {}};
-                c->AppendTriangles(item.vertices, item.indices);
-                if (item.vertices.empty()) continue;
-                item.bounds = {item.vertices[0], item.vertices[0]};
-                for (const Vec3& v : item.vertices) item.bounds = item.bounds.Union({v, v});
-                out.push_back(std::move(item));
+                Collected item;
+                item.collider = c;
+                if (Take(item)) out.push_back(std::move(item));
             }
         });
     return out;
+}
+
+// The same, from the cache while the set of colliders and the layers stay as they
+// were (colliders register with the physics world when shown, again when changed).
+const std::vector<Collected>& CurrentGeometry(World& world, LayerMask layers, GeometryCache& cache) {
+    const PhysicsWorld* physics = PhysicsWorld::Of(world);
+    const bool same = cache.valid && physics && cache.colliderSet == physics->ColliderSetVersion() &&
+                      cache.layerChanges == world.LayerChanges();
+    if (!same) {
+        cache.shapes = CollectGeometry(world, layers);
+        cache.valid = physics != nullptr;
+        if (physics) cache.colliderSet = physics->ColliderSetVersion();
+        cache.layerChanges = world.LayerChanges();
+        return cache.shapes;
+    }
+    bool emptied = false;
+    for (Collected& item : cache.shapes)
+        if (item.collider->GetTransform().Version() != item.version && !Take(item)) emptied = true;
+    if (emptied)
+        std::erase_if(cache.shapes, [](const Collected& item) { return item.vertices.empty(); });
+    return cache.shapes;
 }
 
 bool Moved(const Aabb& a, const Aabb& b, float tolerance) {
@@ -211,25 +239,39 @@ void NavMeshSurface::BuildNavMesh() {
     if (!geometry.empty())
         for (int tz = 0; tz < cfg.tilesZ; ++tz)
             for (int tx = 0; tx < cfg.tilesX; ++tx) all.emplace_back(tx, tz);
-    // Tiles are independent: build them on every core, then put them in in tile order.
-    std::vector<std::shared_ptr<const TileLayers>> tileLayers(all.size());
-    std::vector<std::vector<TileMesh>> tileMeshes(all.size());
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < all.size(); i = next++) {
-            tileLayers[i] = RasterizeTile(cfg, soup, all[i].first, all[i].second);
-            tileMeshes[i] = BuildTileMeshes(cfg, *tileLayers[i], all[i].first, all[i].second, s.volumes);
-        }
-    };
-    const size_t helpers = std::min<size_t>(all.size() / 4, std::max(1u, std::thread::hardware_concurrency()) - 1);
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
-    work();
-    for (auto& t : threads) t.join();
     std::vector<TileMesh> meshes;
-    for (size_t i = 0; i < all.size(); ++i) {
-        s.layers[all[i]] = std::move(tileLayers[i]);
-        for (auto& m : tileMeshes[i]) meshes.push_back(std::move(m));
+    if (auto built = FindBuiltSurface(cfg, soup, s.volumes)) {
+        for (const auto& [tile, layers] : built->layers) s.layers[tile] = layers;
+        for (const BuiltSurface::Tile& tile : built->tiles) meshes.push_back(CopyTile(tile));
+    } else {
+        // Tiles are independent: build them on every core, then put them in in tile order.
+        std::vector<std::shared_ptr<const TileLayers>> tileLayers(all.size());
+        std::vector<std::vector<TileMesh>> tileMeshes(all.size());
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t i = next++; i < all.size(); i = next++) {
+                tileLayers[i] = RasterizeTile(cfg, soup, all[i].first, all[i].second);
+                tileMeshes[i] = BuildTileMeshes(cfg, *tileLayers[i], all[i].first, all[i].second, s.volumes);
+            }
+        };
+        const size_t helpers = std::min<size_t>(all.size() / 4, std::max(1u, std::thread::hardware_concurrency()) - 1);
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+        work();
+        for (auto& t : threads) t.join();
+        auto keep = std::make_shared<BuiltSurface>();
+        keep->config = cfg;
+        keep->geometry = soup;
+        keep->volumes = s.volumes;
+        for (size_t i = 0; i < all.size(); ++i) {
+            s.layers[all[i]] = tileLayers[i];
+            keep->layers.emplace_back(all[i], std::move(tileLayers[i]));
+            for (auto& m : tileMeshes[i]) {
+                keep->tiles.push_back({m.tx, m.tz, m.layer, std::vector<unsigned char>(m.data.get(), m.data.get() + m.size)});
+                meshes.push_back(std::move(m));
+            }
+        }
+        KeepBuiltSurface(std::move(keep));
     }
     SwapIn(s, all, meshes);
     s.built = true;
@@ -251,13 +293,16 @@ AsyncOperation NavMeshSurface::UpdateNavMesh() {
 
     // What changed since the last build or update, and which tiles it touches.
     std::set<std::pair<int, int>> rasterize, remark;
-    const std::vector<Collected> geometry = CollectGeometry(world, collectLayers_);
+    const std::vector<Collected>& geometry = CurrentGeometry(world, collectLayers_, s.geometry);
+    std::unordered_map<const Collider*, const SurfaceState::ColliderRecord*> previous;
+    for (const auto& r : s.colliders)
+        if (const Collider* c = r.collider.Get()) previous[c] = &r;
     std::vector<SurfaceState::ColliderRecord> records;
     for (const Collected& c : geometry) {
-        const uint64_t version = c.collider->GetTransform().Version();
-        auto old = std::find_if(s.colliders.begin(), s.colliders.end(),
-                                [&](const SurfaceState::ColliderRecord& r) { return r.collider.Get() == c.collider; });
-        if (old == s.colliders.end()) {
+        const uint64_t version = c.version;
+        auto found = previous.find(c.collider);
+        const SurfaceState::ColliderRecord* old = found == previous.end() ? nullptr : found->second;
+        if (!old) {
             for (auto t : cfg.TilesTouching(c.bounds)) rasterize.insert(t);
             records.push_back({Ref<Collider>(c.collider), version, c.bounds});
         } else if (old->version != version && Moved(old->bounds, c.bounds, cfg.cs * 0.5f)) {
@@ -268,11 +313,21 @@ AsyncOperation NavMeshSurface::UpdateNavMesh() {
             records.push_back(*old);
         }
     }
+    std::unordered_set<const Collider*> present;
+    for (const Collected& c : geometry) present.insert(c.collider);
     for (const auto& old : s.colliders)
-        if (std::none_of(geometry.begin(), geometry.end(), [&](const Collected& c) { return old.collider.Get() == c.collider; }))
+        if (!present.count(old.collider.Get()))
             for (auto t : cfg.TilesTouching(old.bounds)) rasterize.insert(t);
 
     std::vector<NavVolume> volumes = SnapshotVolumes(*nav, cfg, s.agentType);
+    // A volume carried along (a walking seeker's) is taken in again once it has
+    // gone two cells: a rebuild every 0.4 m, not at every cell it crosses.
+    for (NavVolume& v : volumes)
+        for (const NavVolume& old : s.volumes)
+            if (old.id == v.id && old.half == v.half && old.yawRadians == v.yawRadians && old.area == v.area &&
+                std::abs(old.center.y - v.center.y) < cfg.ch && std::abs(old.center.x - v.center.x) < 1.5f * cfg.cs &&
+                std::abs(old.center.z - v.center.z) < 1.5f * cfg.cs)
+                v = old;
     auto changed = [&](const NavVolume& v, const std::vector<NavVolume>& other) {
         return std::find(other.begin(), other.end(), v) == other.end();
     };

@@ -17,6 +17,10 @@ namespace engine {
 
 struct SurfaceState;
 
+// Surfaces built are kept for the next build from the same geometry (a level
+// loaded again); this forgets them, so that the next build starts from nothing.
+void ForgetBuiltSurfaces();
+
 class NavMeshSurface : public Component {
 public:
     NavMeshSurface();

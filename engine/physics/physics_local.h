@@ -12,6 +12,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_body.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/ray_grid.h"
 
 namespace engine {
 
@@ -33,6 +34,7 @@ struct PhysicsWorld::Impl {
         btRigidBody* rigid = nullptr;  // object, when it is a rigid body
         uint64_t version = 0;          // transform version last given to Bullet
         Vec3 scaledCenter{0, 0, 0};
+        bool moves = false;  // a fixed shape that has moved since it was registered
     };
 
     struct Contact {
@@ -65,7 +67,11 @@ struct PhysicsWorld::Impl {
     std::map<const Collider*, std::unique_ptr<Entry>> byCollider;
     std::map<uint32_t, Entry*> byId;
     uint32_t nextId = 1;
+    uint64_t setVersion = 0;
     std::vector<Contact> contacts;  // sorted, as of the last step
+
+    RayGrid rayGrid;
+    std::vector<const btCollisionObject*> rayCandidates;  // reused by every ray cast
 
     btSphereShape querySphere{1};
     btCollisionObject queryObject;

@@ -15,32 +15,22 @@ bool IsTriggerObject(const btCollisionObject* o) {
     return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
 }
 
-// The closest hit along a ray. Bullet's broadphase picks the candidates; boxes,
-// most of what blocks sight, get an exact slab test, which is many times faster
-// than Bullet's iterative convex ray test; other shapes go through Bullet's own.
-struct ClosestRay : btBroadphaseRayCallback {
+// The closest hit along a ray, among the candidates of the ray grid. Boxes, most
+// of what blocks sight, get an exact slab test, which is many times faster than
+// Bullet's iterative convex ray test; other shapes go through Bullet's own.
+struct ClosestRay {
     ClosestRay(const btVector3& from, const btVector3& to, LayerMask mask, bool triggers)
-        : from(from), to(to), mask(mask), includeTriggers(triggers) {
-        btVector3 dir = to - from;
-        dir.normalize();
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
-        }
-        m_lambda_max = dir.dot(to - from);
-    }
+        : from(from), to(to), mask(mask), includeTriggers(triggers) {}
 
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (fraction <= 0) return false;
-        if (!(proxy->m_collisionFilterGroup & static_cast<int>(mask.bits))) return true;
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!includeTriggers && IsTriggerObject(object)) return true;
+    void Consider(const btCollisionObject* object) {
+        const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        if (!proxy || !(proxy->m_collisionFilterGroup & static_cast<int>(mask.bits))) return;
+        if (!includeTriggers && IsTriggerObject(object)) return;
         const btCollisionShape* shape = object->getCollisionShape();
         if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
             Box(object, static_cast<const btBoxShape*>(shape));
         else
             Other(object, shape);
-        return true;
     }
 
     void Box(const btCollisionObject* object, const btBoxShape* box) {
@@ -159,6 +149,10 @@ btTransform PhysicsWorld::Impl::ShapeTransform(const Entry& entry) {
 }
 
 void PhysicsWorld::Impl::Sync(Entry& entry) {
+    if (entry.kind == Kind::Static && !entry.moves) {
+        entry.moves = true;
+        rayGrid.MarkMoving(entry.object.get());
+    }
     entry.object->setWorldTransform(ShapeTransform(entry));
     dynamics.updateSingleAabb(entry.object.get());
     entry.version = entry.collider->GetTransform().Version();
@@ -177,6 +171,7 @@ PhysicsWorld& InstallPhysics(World& world, const ProjectSettings& settings) {
 Vec3 PhysicsWorld::Gravity() const { return FromBt(impl_->dynamics.getGravity()); }
 void PhysicsWorld::SetGravity(Vec3 gravity) { impl_->dynamics.setGravity(ToBt(gravity)); }
 size_t PhysicsWorld::ColliderCount() const { return impl_->byCollider.size(); }
+uint64_t PhysicsWorld::ColliderSetVersion() const { return impl_->setVersion; }
 
 // ---- colliders in and out ----
 
@@ -216,6 +211,7 @@ void PhysicsWorld::Register(Collider& collider) {
     auto entry = std::make_unique<Impl::Entry>();
     entry->collider = &collider;
     entry->id = im.nextId++;
+    ++im.setVersion;
     const Transform& t = collider.GetTransform();
     Vec3 scale{1, 1, 1};
     for (const SceneObject* o = &collider.Object(); o; o = o->Parent()) scale *= o->GetTransform().LocalScale();
@@ -275,6 +271,7 @@ void PhysicsWorld::Register(Collider& collider) {
     } else {
         im.dynamics.addCollisionObject(object, group, mask);
     }
+    im.rayGrid.Add(object, static_cast<uint32_t>(group), collider.IsTrigger(), entry->kind != Impl::Kind::Static);
     im.byId[entry->id] = entry.get();
     im.byCollider[&collider] = std::move(entry);
 }
@@ -286,6 +283,8 @@ void PhysicsWorld::Unregister(Collider& collider) {
     Impl::Entry& e = *it->second;
     if (e.rigid && e.kind == Impl::Kind::Dynamic)
         if (PhysicsBody* body = collider.AttachedBody()) body->pendingVelocity_ = FromBt(e.rigid->getLinearVelocity());
+    ++im.setVersion;
+    im.rayGrid.Remove(e.object.get());
     im.dynamics.removeCollisionObject(e.object.get());
     std::erase_if(im.contacts, [&](const Impl::Contact& c) { return c.a == e.id || c.b == e.id; });
     im.byId.erase(e.id);
@@ -314,17 +313,12 @@ void PhysicsWorld::SetBodyVelocity(PhysicsBody& body, Vec3 velocity) {
 
 // ---- queries ----
 
-bool PhysicsWorld::RayCast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, RayHit* hit,
-                           bool includeTriggers) const {
-    const float length = glm::length(direction);
-    if (!(length > 1e-12f) || !(maxDistance > 0)) return false;
-    const Vec3 dir = direction / length;
-    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
-    ClosestRay ray(from, to, mask, includeTriggers);
-    impl_->broadphase.rayTest(from, to, ray);
+namespace {
+
+bool FillHit(const PhysicsWorld::Impl& im, const ClosestRay& ray, Vec3 origin, Vec3 dir, float maxDistance, RayHit* hit) {
     if (!ray.hitObject) return false;
     if (hit) {
-        Impl::Entry* e = impl_->EntryOf(ray.hitObject);
+        PhysicsWorld::Impl::Entry* e = im.EntryOf(ray.hitObject);
         hit->distance = ray.fraction * maxDistance;
         hit->point = origin + dir * hit->distance;
         hit->normal = glm::normalize(FromBt(ray.hitNormal));
@@ -332,6 +326,73 @@ bool PhysicsWorld::RayCast(Vec3 origin, Vec3 direction, float maxDistance, Layer
         hit->object = e ? &e->collider->Object() : nullptr;
     }
     return true;
+}
+
+}  // namespace
+
+bool PhysicsWorld::RayCast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, RayHit* hit,
+                           bool includeTriggers) const {
+    const float length = glm::length(direction);
+    if (!(length > 1e-12f) || !(maxDistance > 0)) return false;
+    const Vec3 dir = direction / length;
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
+    ClosestRay ray(from, to, mask, includeTriggers);
+    impl_->rayGrid.Candidates(from, to, mask.bits, includeTriggers, impl_->rayCandidates);
+    for (const btCollisionObject* candidate : impl_->rayCandidates) ray.Consider(candidate);
+    return FillHit(*impl_, ray, origin, dir, maxDistance, hit);
+}
+
+namespace {
+
+// Can a box seen from above reach into the fan's wedge? The wedge of a fan
+// narrower than a half turn is where three half-planes through the apex meet
+// (ahead, and inside each edge ray); a box wholly outside one of them cannot.
+bool BoxMayMeetWedge(Vec3 apex, const RayFan& fan, Vec3 lo, Vec3 hi) {
+    if (fan.halfAngleDegrees >= 90) return true;
+    const float yaw = glm::radians(fan.yawDegrees), half = glm::radians(fan.halfAngleDegrees);
+    const glm::vec2 inward[3] = {{std::sin(yaw), std::cos(yaw)},
+                                 {std::cos(yaw - half), -std::sin(yaw - half)},
+                                 {-std::cos(yaw + half), std::sin(yaw + half)}};
+    const glm::vec2 corners[4] = {{lo.x - apex.x, lo.z - apex.z}, {hi.x - apex.x, lo.z - apex.z},
+                                  {lo.x - apex.x, hi.z - apex.z}, {hi.x - apex.x, hi.z - apex.z}};
+    constexpr float kSlack = 1e-3f;
+    for (const glm::vec2& n : inward) {
+        float most = -1e30f;
+        for (const glm::vec2& c : corners) most = std::max(most, glm::dot(n, c));
+        if (most < -kSlack) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void PhysicsWorld::GatherRayScope(Vec3 origin, float reach, LayerMask mask, RayScope& scope, bool includeTriggers,
+                                  RayFan fan) const {
+    scope.origin = origin;
+    scope.reach = std::max(0.0f, reach);
+    scope.mask = mask;
+    scope.includeTriggers = includeTriggers;
+    const btVector3 r(scope.reach, scope.reach, scope.reach);
+    impl_->rayGrid.Within(ToBt(origin) - r, ToBt(origin) + r, mask.bits, includeTriggers, impl_->rayCandidates);
+    scope.shapes.clear();
+    for (const btCollisionObject* object : impl_->rayCandidates) {
+        const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        const Vec3 lo = FromBt(proxy->m_aabbMin), hi = FromBt(proxy->m_aabbMax);
+        if (BoxMayMeetWedge(origin, fan, lo, hi)) scope.shapes.push_back({lo, hi, object});
+    }
+}
+
+bool PhysicsWorld::RayCast(const RayScope& scope, Vec3 direction, float maxDistance, RayHit* hit) const {
+    const float length = glm::length(direction);
+    maxDistance = std::min(maxDistance, scope.reach);
+    if (!(length > 1e-12f) || !(maxDistance > 0)) return false;
+    const Vec3 dir = direction / length;
+    const btVector3 from = ToBt(scope.origin), to = ToBt(scope.origin + dir * maxDistance);
+    ClosestRay ray(from, to, scope.mask, scope.includeTriggers);
+    const RaySegment segment(from, to);
+    for (const RayScope::Shape& shape : scope.shapes)
+        if (segment.Meets(ToBt(shape.lo), ToBt(shape.hi))) ray.Consider(static_cast<const btCollisionObject*>(shape.handle));
+    return FillHit(*impl_, ray, scope.origin, dir, maxDistance, hit);
 }
 
 void PhysicsWorld::OverlapSphere(Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out,

@@ -15,6 +15,27 @@ class Collider;
 class PhysicsBody;
 class CharacterMover;
 
+// The shapes around a point, gathered once for many rays from it (a vision cone's
+// fan): a ray from `origin` no longer than `reach`, and level within the fan's
+// angles when a fan is given, can hit nothing else. Valid while nothing moves,
+// comes or goes: gather and cast within one tick.
+struct RayFan {
+    float yawDegrees = 0;    // the middle ray's heading (0 along +z, 90 along +x)
+    float halfAngleDegrees = 180;  // 180 and more: all round
+};
+
+struct RayScope {
+    Vec3 origin{0, 0, 0};
+    float reach = 0;
+    LayerMask mask;
+    bool includeTriggers = false;
+    struct Shape {
+        Vec3 lo, hi;             // its broadphase bounds
+        const void* handle;      // the physics world's own
+    };
+    std::vector<Shape> shapes;
+};
+
 class PhysicsWorld : public WorldSystem {
 public:
     PhysicsWorld(World& world, const ProjectSettings& settings);
@@ -31,6 +52,10 @@ public:
     // The closest hit along the ray within maxDistance on the layers of `mask`.
     bool RayCast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, RayHit* hit,
                  bool includeTriggers = false) const;
+    void GatherRayScope(Vec3 origin, float reach, LayerMask mask, RayScope& scope, bool includeTriggers = false,
+                        RayFan fan = {}) const;
+    // RayCast from the scope's origin among its shapes; maxDistance is cut to its reach.
+    bool RayCast(const RayScope& scope, Vec3 direction, float maxDistance, RayHit* hit) const;
     // Every collider that reaches into the sphere. `out` is cleared first.
     void OverlapSphere(Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out,
                        bool includeTriggers = false) const;
@@ -44,6 +69,8 @@ public:
     Vec3 BodyVelocity(const PhysicsBody& body) const;
     void SetBodyVelocity(PhysicsBody& body, Vec3 velocity);
     size_t ColliderCount() const;
+    // Grows whenever a collider is registered or unregistered (shown, hidden, changed).
+    uint64_t ColliderSetVersion() const;
 
     // The raw engine for the engine's own code (benchmarks, the mover): opaque here.
     struct Impl;

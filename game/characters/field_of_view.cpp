@@ -52,8 +52,9 @@ ViewCastInfo FieldOfView::ViewCast(float globalAngle) {
     const engine::Vec3 apex = GetTransform().Position();
     engine::RayHit hit;
     engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(GetWorld());
-    if (physics && physics->RayCast(apex, dir, viewRadius, obstacleMask, &hit))
-        return ViewCastInfo(true, hit.point, hit.distance, globalAngle);
+    const bool blocked = physics && (drawing_ ? physics->RayCast(drawScope_, dir, viewRadius, &hit)
+                                              : physics->RayCast(apex, dir, viewRadius, obstacleMask, &hit));
+    if (blocked) return ViewCastInfo(true, hit.point, hit.distance, globalAngle);
     return ViewCastInfo(false, apex + dir * viewRadius, viewRadius, globalAngle);
 }
 
@@ -88,6 +89,11 @@ void FieldOfView::DrawFieldOfView() {
     const float stepAngleSize = viewAngle / static_cast<float>(stepCount);
     const float yaw = GetTransform().Yaw();
     viewPoints_.clear();
+    if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(GetWorld())) {
+        physics->GatherRayScope(GetTransform().Position(), viewRadius, obstacleMask, drawScope_, false,
+                                {yaw, viewAngle / 2});
+        drawing_ = true;
+    }
     ViewCastInfo oldViewCast(false, engine::Vec3(0, 0, 0), 0, 0);
     for (int i = 0; i <= stepCount; ++i) {
         const float angle = yaw - viewAngle / 2 + stepAngleSize * static_cast<float>(i);
@@ -103,14 +109,15 @@ void FieldOfView::DrawFieldOfView() {
         viewPoints_.push_back(newViewCast.point);
         oldViewCast = newViewCast;
     }
+    drawing_ = false;
 
     const size_t vertexCount = viewPoints_.size() + 1;
     std::vector<engine::Vec3> vertices(vertexCount);
     std::vector<int> triangles((vertexCount - 2) * 3);
     vertices[0] = engine::Vec3(0, 0, 0);
-    const engine::Transform& self = GetTransform();
+    const engine::Mat4 toLocal = GetTransform().WorldToLocal();  // once, not per point
     for (size_t k = 0; k + 1 < vertexCount; ++k) {
-        vertices[k + 1] = self.InverseTransformPoint(viewPoints_[k]);
+        vertices[k + 1] = engine::Vec3(toLocal * engine::Vec4(viewPoints_[k], 1));
         if (k + 2 < vertexCount) {
             triangles[k * 3] = 0;
             triangles[k * 3 + 1] = static_cast<int>(k + 1);

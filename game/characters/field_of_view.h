@@ -12,6 +12,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 #include "engine/io/fields.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/mesh_holder.h"
 
 struct ViewCastInfo {
@@ -71,4 +72,7 @@ private:
     // Kept between frames so that drawing allocates nothing once warmed up.
     std::vector<engine::Vec3> viewPoints_;
     std::vector<engine::Collider*> candidates_;
+    // While the fan is drawn, its rays look only among the obstacles within reach.
+    engine::RayScope drawScope_;
+    bool drawing_ = false;
 };

@@ -157,3 +157,24 @@ TEST_F(FrameTest, AFailingStepIsLoggedAndTheFrameGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+struct FirstSystem : engine::WorldSystem {};
+struct SecondSystem : engine::WorldSystem {};
+struct DerivedSystem : SecondSystem {};
+
+// System lookups are kept per type: a miss must not hide a system added later,
+// and a lookup by a base type finds a derived system.
+TEST(WorldSystems, LookupsFindSystemsAddedAfterAnEarlierMiss) {
+    engine::World world;
+    EXPECT_EQ(world.GetSystem<FirstSystem>(), nullptr);
+    auto& first = world.AddSystem<FirstSystem>();
+    EXPECT_EQ(world.GetSystem<FirstSystem>(), &first);
+    EXPECT_EQ(world.GetSystem<SecondSystem>(), nullptr);
+    auto& derived = world.AddSystem<DerivedSystem>();
+    EXPECT_EQ(world.GetSystem<SecondSystem>(), &derived);
+    EXPECT_EQ(world.GetSystem<FirstSystem>(), &first);
+}
+
+}  // namespace

@@ -75,6 +75,31 @@ TEST_F(NavigationTest, AnAgentWalksRoundAWallAndArrives) {
     EXPECT_GT(nearestToWall, 0.5f + 0.3f);  // it kept its radius off the wall
 }
 
+// The way left is measured through every corner still ahead, however many the
+// agent has turned: checked against a fresh path from where it stands.
+TEST_F(NavigationTest, RemainingDistanceFollowsTheWayLeftRoundCorners) {
+    Floor({0, 0, 0}, {24, 0, 24});
+    Box("WallA", {-2, 1, -3}, {14, 2, 1});
+    Box("WallB", {2, 1, 3}, {14, 2, 1});
+    Surface(kHider);
+    auto& agent = Agent({-6, 0, -8});
+    agent.SetSpeed(4);
+    const Vec3 goal{6, 0, 8};
+    ASSERT_TRUE(agent.SetDestination(goal));
+    int checked = 0;
+    for (int i = 0; i < 900 && agent.RemainingDistance() > 0.5f; ++i) {
+        t.Step();
+        std::vector<Vec3> corners;
+        if (!nav().FindPath(agent.GetTransform().Position(), goal, kHider, corners)) continue;
+        float length = 0;
+        for (size_t k = 1; k < corners.size(); ++k) length += glm::length(corners[k] - corners[k - 1]);
+        EXPECT_NEAR(agent.RemainingDistance(), length, 0.15f) << "at step " << i;
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
+    EXPECT_LT(glm::length(agent.GetTransform().Position() - goal), 1.0f);
+}
+
 TEST_F(NavigationTest, UnreachableAndFarAwayDestinations) {
     Floor({0, 0, 0}, {10, 0, 10});
     Floor({20, 0, 0}, {4, 0, 4});  // an island nothing walks to
@@ -161,6 +186,33 @@ TEST_F(NavigationTest, LinksFarApartAndOneWayAreFollowed) {
     EXPECT_EQ(agent.GetPathStatus(), engine::NavAgent::PathStatus::Partial);
 }
 
+// A walking agent keeps its way while only tiles elsewhere change, but goes
+// round what an update puts across its way ahead (a wall of seekers' volumes).
+TEST_F(NavigationTest, AnAgentGoesRoundAVolumeThatLandsOnItsWayAhead) {
+    Floor({0, 0, 0}, {30, 0, 30});
+    auto& surface = Surface(kHider);
+    auto& agent = Agent({0, 0, -10});
+    agent.SetSpeed(4);
+    const Vec3 goal{0, 0, 10};
+    ASSERT_TRUE(agent.SetDestination(goal));
+    t.Step(10);
+    engine::SceneObject& bar = t.world().CreateObject("Bar");
+    auto& volume = bar.AddComponent<engine::NavModifierVolume>();
+    volume.SetArea(kNotWalkable);
+    volume.SetSize({8, 2, 1});
+    bar.GetTransform().SetPosition({-2, 0, 5});  // across the way in tiles ahead, from x = -6 to 2
+    surface.UpdateNavMesh();
+    t.Step();
+    bool crossed = false;
+    for (int i = 0; i < 900 && agent.RemainingDistance() > 0.5f; ++i) {
+        t.Step();
+        const Vec3 p = agent.GetTransform().Position();
+        if (std::abs(p.z - 5) < 0.4f && std::abs(p.x + 2) < 3.6f) crossed = true;  // round an end, not through
+    }
+    EXPECT_FALSE(crossed);
+    EXPECT_LT(glm::length(agent.GetTransform().Position() - goal), 1.0f);
+}
+
 TEST_F(NavigationTest, AModifierVolumeShowsOnceAnUpdateStartedAfterItMovedHasCompleted) {
     Floor({0, 0, 0}, {30, 0, 30});
     auto& surface = Surface(kHider);
@@ -226,6 +278,64 @@ TEST_F(NavigationTest, UpdatesTakeInTurnedVolumesAndMovedColliders) {
     EXPECT_TRUE(Walkable({3, 0, 0}));
     EXPECT_TRUE(Walkable({-8, 0, -8}));
     EXPECT_FALSE(Walkable({8, 0, -8}));
+}
+
+// Updates keep the shapes they collected; shapes that appear, disappear or
+// change layer after the build must still reach the surface.
+TEST_F(NavigationTest, UpdatesSeeCollidersThatComeGoOrChangeLayer) {
+    Floor({0, 0, 0}, {30, 0, 30});
+    engine::SceneObject& post = Box("Post", {-6, 0.5f, 0}, {2, 1, 2});
+    auto& surface = Surface(kHider);
+    auto update = [&] {
+        surface.UpdateNavMesh();
+        t.Step();
+    };
+    EXPECT_FALSE(Walkable({-6, 0, 0}));
+    engine::SceneObject& crate = Box("Crate", {6, 0.5f, 0}, {2, 1, 2});
+    update();
+    EXPECT_FALSE(Walkable({6, 0, 0}));
+    crate.SetActive(false);
+    update();
+    EXPECT_TRUE(Walkable({6, 0, 0}));
+    post.SetLayer(7);  // onto a layer the surface does not collect
+    update();
+    EXPECT_TRUE(Walkable({-6, 0, 0}));
+    post.SetLayer(kWall);
+    update();
+    EXPECT_FALSE(Walkable({-6, 0, 0}));
+}
+
+// A surface built again from the same geometry (the level loaded again, in a
+// new world) comes back as it was; from changed geometry it is built anew.
+TEST_F(NavigationTest, ASurfaceBuiltAgainFromTheSameGeometryIsTheSameAndFromChangedGeometryNew) {
+    Floor({0, 0, 0}, {30, 0, 30});
+    Box("Wall", {0, 1, 0}, {10, 2, 1});
+    auto& first = Surface(kHider);
+    const int polygons = first.PolygonCount();
+
+    test::TestWorld again;
+    auto box = [&](Vec3 center, Vec3 size, int layer) -> engine::SceneObject& {
+        engine::SceneObject& o = again.world().CreateObject("Box");
+        o.SetLayer(layer);
+        o.GetTransform().SetPosition(center);
+        o.AddComponent<engine::BoxCollider>().SetSize(size);
+        return o;
+    };
+    box({0, -0.25f, 0}, {30, 0.5f, 30}, kGround);
+    engine::SceneObject& wall = box({0, 1, 0}, {10, 2, 1}, kWall);
+    auto& second = again.world().CreateObject("Surface").AddComponent<engine::NavMeshSurface>();
+    second.SetAgentTypeIndex(kHider);
+    second.SetCollectLayers({(1u << kGround) | (1u << kWall)});
+    second.BuildNavMesh();
+    EXPECT_EQ(second.PolygonCount(), polygons);
+    auto* nav2 = engine::NavigationSystem::Of(again.world());
+    Vec3 found;
+    EXPECT_FALSE(nav2->SamplePosition({0, 0, 0}, 0.2f, 0xffff, &found, kHider));
+
+    wall.GetTransform().SetPosition({0, 1, 8});
+    second.BuildNavMesh();
+    EXPECT_TRUE(nav2->SamplePosition({0, 0, 0}, 0.2f, 0xffff, &found, kHider));
+    EXPECT_FALSE(nav2->SamplePosition({0, 0, 8}, 0.2f, 0xffff, &found, kHider));
 }
 
 TEST_F(NavigationTest, SurfacesOfTheTwoAgentTypesDifferByRadius) {

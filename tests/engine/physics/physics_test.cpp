@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/physics/character_mover.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_body.h"
+#include "engine/physics/physics_local.h"
 #include "engine/physics/physics_world.h"
 #include "tests/support/test_world.h"
 
@@ -98,6 +101,86 @@ TEST_F(PhysicsTest, RayCastsFindTheClosestHitOnTheLayersAsked) {
     EXPECT_EQ(hit.object->Name(), "Pad");
     EXPECT_FALSE(physics().RayCast({0, 1, 0}, {0, 0, 1}, 4, engine::LayerMask::Of(kWall), &hit));  // too short
     EXPECT_FALSE(physics().RayCast({0, 1, 0}, {0, 0, 0}, 20, engine::LayerMask::All(), &hit));   // no direction
+}
+
+// Ray casts take their candidates from a grid of cells; a cell walk that skipped a
+// cell would miss a wall. Every shape whose bounds a segment crosses must be among
+// the candidates: checked against Bullet's own segment-box test over a field of
+// boxes, turned ones among them, with segments along cell lines, through corners,
+// straight down, from outside the field; then after walls have moved.
+TEST_F(PhysicsTest, RayCandidatesHoldEveryShapeTheSegmentCrosses) {
+    Ground();
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> place(-20, 20), length(0.3f, 6), turn(0, 90);
+    std::vector<engine::SceneObject*> walls;
+    for (int i = 0; i < 60; ++i) {
+        engine::SceneObject& wall = Box("Wall" + std::to_string(i), {place(random), 1, place(random)},
+                                        {length(random), 2, 0.4f}, kWall);
+        if (i % 3 == 0) wall.GetTransform().SetRotation(engine::QuatFromYaw(turn(random)));
+        walls.push_back(&wall);
+    }
+    t.Step(1);
+    auto& impl = physics().Internals();
+    std::vector<const btCollisionObject*> candidates;
+    int crossings = 0;
+    auto compare = [&](Vec3 from, Vec3 to) {
+        impl.rayGrid.Candidates(engine::ToBt(from), engine::ToBt(to), engine::LayerMask::All().bits, true, candidates);
+        const btCollisionObjectArray& all = impl.dynamics.getCollisionObjectArray();
+        for (int i = 0; i < all.size(); ++i) {
+            const btBroadphaseProxy* proxy = all[i]->getBroadphaseHandle();
+            btScalar param = 1;
+            btVector3 normal;
+            if (!btRayAabb(engine::ToBt(from), engine::ToBt(to), proxy->m_aabbMin, proxy->m_aabbMax, param, normal)) continue;
+            ++crossings;
+            EXPECT_NE(std::find(candidates.begin(), candidates.end(), all[i]), candidates.end())
+                << impl.EntryOf(all[i])->collider->Object().Name() << " missed by the segment from " << from.x << ","
+                << from.y << "," << from.z << " to " << to.x << "," << to.y << "," << to.z;
+        }
+    };
+    auto checkMany = [&] {
+        for (int i = 0; i < 3000; ++i) {
+            const Vec3 from{place(random) * 1.3f, 1, place(random) * 1.3f};
+            const float angle = i % 10 == 0 ? 90.0f * static_cast<float>(i % 4) : turn(random) * 4;
+            const Vec3 dir{std::sin(glm::radians(angle)), 0, std::cos(glm::radians(angle))};
+            compare(from, from + dir * length(random) * 3.0f);
+        }
+        for (float x = -20; x <= 20; x += 2) {  // along cell lines and through their corners
+            compare({x, 1, -30}, {x, 1, 30});
+            compare({-30, 1, x}, {30, 1, x});
+            compare({x, 1, -20}, {x + 40, 1, 20});
+            compare({x, 3, x}, {x, -1, x});  // straight down onto a wall or the ground
+        }
+    };
+    checkMany();
+    walls[4]->GetTransform().SetPosition({0, 1, 0});  // walls that move join the moving ones
+    walls[5]->GetTransform().SetRotation(engine::QuatFromYaw(45));
+    t.Step(1);
+    checkMany();
+    EXPECT_GT(crossings, 3000);  // the segments did meet walls and ground
+
+    // A fan of rays cast among the shapes gathered around its apex, all round or
+    // within the fan's angles, hits what the same rays cast on their own hit.
+    engine::RayScope scope;
+    int hits = 0;
+    size_t allRound = 0, inFan = 0;
+    for (int fan = 0; fan < 80; ++fan) {
+        const Vec3 apex{place(random), 1, place(random)};
+        const float yaw = turn(random) * 4 - 180, half = fan % 2 ? 180.0f : 37.5f;
+        physics().GatherRayScope(apex, 6, engine::LayerMask::Of(kWall), scope, false, {yaw, half});
+        (half < 90 ? inFan : allRound) += scope.shapes.size();
+        for (int i = 0; i < 50; ++i) {
+            const float angle = half < 90 ? yaw - half + 2 * half * static_cast<float>(i) / 49 : turn(random) * 4;
+            const Vec3 dir{std::sin(glm::radians(angle)), 0, std::cos(glm::radians(angle))};
+            engine::RayHit alone, among;
+            const bool a = physics().RayCast(apex, dir, 6, engine::LayerMask::Of(kWall), &alone);
+            ASSERT_EQ(physics().RayCast(scope, dir, 9, &among), a);  // cut to the scope's reach of 6
+            if (!a) continue;
+            ++hits;
+            EXPECT_FLOAT_EQ(among.distance, alone.distance);
+        }
+    }
+    EXPECT_GT(hits, 200);
+    EXPECT_LT(inFan, allRound * 2 / 3);  // a narrow fan leaves out what lies behind and beside it
 }
 
 TEST_F(PhysicsTest, SphereOverlapsListEveryColliderReachingIn) {

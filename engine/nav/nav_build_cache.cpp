@@ -1,0 +1,71 @@
+#include "engine/nav/nav_build_cache.h"
+
+#include <DetourAlloc.h>
+
+#include <cstring>
+#include <deque>
+#include <mutex>
+
+#include "engine/nav/nav_surface.h"
+
+namespace engine {
+
+namespace {
+
+constexpr size_t kKept = 4;  // both surfaces of the level now played and of one before it
+
+std::mutex gMutex;
+std::deque<std::shared_ptr<const BuiltSurface>> gKept;
+
+bool SameConfig(const NavBuildConfig& a, const NavBuildConfig& b) {
+    return a.cs == b.cs && a.ch == b.ch && a.tileSize == b.tileSize && a.border == b.border &&
+           a.walkableHeight == b.walkableHeight && a.walkableClimb == b.walkableClimb &&
+           a.walkableRadius == b.walkableRadius && a.agentHeight == b.agentHeight && a.agentRadius == b.agentRadius &&
+           a.agentClimb == b.agentClimb && a.slope == b.slope && a.origin == b.origin && a.minY == b.minY &&
+           a.maxY == b.maxY && a.tilesX == b.tilesX && a.tilesZ == b.tilesZ;
+}
+
+bool SameVolumes(const std::vector<NavVolume>& a, const std::vector<NavVolume>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].center != b[i].center || a[i].half != b[i].half || a[i].yawRadians != b[i].yawRadians ||
+            a[i].area != b[i].area)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<const BuiltSurface> FindBuiltSurface(const NavBuildConfig& config, const NavGeometry& geometry,
+                                                     const std::vector<NavVolume>& volumes) {
+    std::lock_guard lock(gMutex);
+    for (const auto& built : gKept)
+        if (SameConfig(built->config, config) && built->geometry.vertices == geometry.vertices &&
+            built->geometry.triangles == geometry.triangles && SameVolumes(built->volumes, volumes))
+            return built;
+    return nullptr;
+}
+
+void KeepBuiltSurface(std::shared_ptr<const BuiltSurface> built) {
+    std::lock_guard lock(gMutex);
+    gKept.push_front(std::move(built));
+    if (gKept.size() > kKept) gKept.pop_back();
+}
+
+void ForgetBuiltSurfaces() {
+    std::lock_guard lock(gMutex);
+    gKept.clear();
+}
+
+TileMesh CopyTile(const BuiltSurface::Tile& tile) {
+    TileMesh mesh;
+    mesh.tx = tile.tx;
+    mesh.tz = tile.tz;
+    mesh.layer = tile.layer;
+    mesh.size = static_cast<int>(tile.data.size());
+    mesh.data.reset(static_cast<unsigned char*>(dtAlloc(tile.data.size(), DT_ALLOC_PERM)));
+    std::memcpy(mesh.data.get(), tile.data.data(), tile.data.size());
+    return mesh;
+}
+
+}  // namespace engine
