@@ -4,6 +4,7 @@
 #   ./run.sh test                      install what is missing, build, run every test
 #   ./run.sh bench                     build and run the benchmarks
 #   ./run.sh goals                     build and measure the performance goals (a table)
+#   ./run.sh fuzz [SECONDS]            install clang, build the fuzzers, run each SECONDS (60)
 # HIDESEEK_CMAKE_ARGS adds CMake options (CI uses it for -DHIDESEEK_WERROR=ON);
 # HIDESEEK_BUILD_DIR picks the build folder (default: build).
 set -euo pipefail
@@ -19,9 +20,14 @@ PACKAGES=(
   xvfb xauth xdotool
 )
 
+# What the fuzzers need besides: clang with its sanitizer and libFuzzer runtimes.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
+# install_missing [PACKAGE...]: the game's packages, or the ones named.
 install_missing() {
-  local missing=()
-  for p in "${PACKAGES[@]}"; do
+  local wanted=("$@") missing=()
+  [ ${#wanted[@]} -eq 0 ] && wanted=("${PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -70,8 +76,13 @@ case "$command" in
     build
     "$BUILD_DIR/hideseek-goals" "$@"
     ;;
+  fuzz)
+    install_missing
+    install_missing "${FUZZ_PACKAGES[@]}"
+    exec tools/run-fuzzers.sh "$@"
+    ;;
   *)
-    echo "usage: ./run.sh play|test|bench|goals" >&2
+    echo "usage: ./run.sh play|test|bench|goals|fuzz" >&2
     exit 2
     ;;
 esac

@@ -25,8 +25,7 @@ std::string UIGamePlayController::FormatTime(float time) {
     std::string s = text;
     while (!s.empty() && s.back() == '0') s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
-    if (s == "-0") s = "0";
-    return s;
+    return s == "-0" ? std::string("0") : s;
 }
 
 void UIGamePlayController::UpdateTimeGamePlay(float time) {

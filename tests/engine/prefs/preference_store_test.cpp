@@ -175,9 +175,13 @@ TEST_F(PreferenceStoreTest, AcknowledgedWritesSurviveSigkill) {
         }
         ::close(fds[1]);
         int32_t acknowledged = next - 1;
+        int32_t v;
+        // The random moment counts from the first acknowledged write, so that a
+        // slow start on a loaded machine does not leave the round without writes.
+        pollfd first{fds[0], POLLIN, 0};
+        if (::poll(&first, 1, 10000) > 0 && ::read(fds[0], &v, sizeof v) == sizeof v) acknowledged = v;
         const auto deadline = std::chrono::steady_clock::now() +
                               std::chrono::microseconds(std::uniform_int_distribution<int>(500, 20000)(rng));
-        int32_t v;
         while (std::chrono::steady_clock::now() < deadline) {
             pollfd p{fds[0], POLLIN, 0};
             if (::poll(&p, 1, 1) > 0 && ::read(fds[0], &v, sizeof v) == sizeof v) acknowledged = v;
