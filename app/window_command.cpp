@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "app/host_flags.h"
+#include "engine/core/log.h"
 #include "engine/host/autopilot.h"
 #include "engine/host/window_host.h"
 #include "engine/ui/sprite_library.h"
@@ -53,7 +54,10 @@ int RunWindowCommand(Args& args) {
     // The level last started, unless the build no longer has it.
     options.chooseLevel = [](int levelCount) {
         const int saved = PlayerPrefManager::Level();
-        return saved >= 0 && saved < levelCount ? saved : 0;
+        if (saved >= 0 && saved < levelCount) return saved;
+        engine::log::Warning("the saved level " + std::to_string(saved) + " is not among the " +
+                             std::to_string(levelCount) + " levels of this build; starting level 0");
+        return 0;
     };
     std::unique_ptr<MatchDriver> driver;
     options.makeAutopilot = [&](engine::World& world, uint64_t seed, const std::string& mode,

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/prefs/preference_store.h"
 #include "engine/render/png_file.h"
 #include "tests/support/window_run.h"
 
@@ -82,6 +83,19 @@ TEST_F(WindowTest, TheStartScreenIsDrawnOverTheLevel) {
     const engine::Vec2 c = Centre(hide);
     const float below = hide["rect"][1].get<float>() - 12;
     EXPECT_GT(Distance(test::PixelAtUI(image, c.x - 60, c.y), test::PixelAtUI(image, c.x - 60, below)), 0.2f);
+}
+
+TEST_F(WindowTest, ASavedLevelTheBuildDoesNotHaveStartsTheFirstWithAWarning) {
+    ASSERT_TRUE(engine::PreferenceStore::Open(prefs)->SetInt("LEVEL", 42));
+    const std::string script = (dir / "script.txt").string();
+    std::ofstream(script) << "wait-ready\n";
+    test::WindowGame game(display, "--script " + script + " --prefs " + prefs + " --seed 5 --trace");  // not quiet
+    ASSERT_EQ(game.Finish(), 0);
+    std::string out;
+    for (const auto& l : game.Lines()) out += l + "\n";
+    EXPECT_NE(out.find("\"event\":\"scene_loaded\",\"scene\":\"Backyard\",\"buildIndex\":0"), std::string::npos) << out;
+    EXPECT_NE(out.find("the saved level 42 is not among the 8 levels of this build; starting level 0"), std::string::npos)
+        << out;
 }
 
 TEST_F(WindowTest, HideClickedStartsTheMatchWithTheTimeBarAndTheJoystick) {
