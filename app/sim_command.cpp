@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <map>
 
+#include "app/build_levels.h"
 #include "app/commands.h"
 #include "app/match_workers.h"
 #include "engine/core/json_writer.h"
 #include "engine/core/log.h"
-#include "engine/host/host_session.h"
 #include "engine/host/trace.h"
 #include "game/autopilot/match_sim.h"
 #include "game/autopilot/sim_heatmap.h"
@@ -72,27 +72,13 @@ int RunSimCommand(Args& args) {
     engine::log::SetStderrEnabled(false);
 
     // The levels, from the build; the session is closed again before any fork.
-    std::vector<int> levels;
-    std::vector<std::string> scenePaths;
-    {
-        engine::HostSession session;
-        engine::SessionOptions options;
-        options.contentRoot = content;
-        std::string error;
-        if (!session.Open(options, error)) {
-            std::fprintf(stderr, "hideseek: sim: %s\n", error.c_str());
-            return 2;
-        }
-        const int count = session.Loader().SceneCount();
-        if (levelText == "all") {
-            for (int i = 0; i < count; ++i) levels.push_back(i);
-        } else {
-            const int64_t n = ParseInt("--level", levelText);
-            if (std::string why = session.CheckLevel(static_cast<int>(n)); !why.empty()) throw UsageError{"--level: " + why};
-            levels.push_back(static_cast<int>(n));
-        }
-        for (int l = 0; l < count; ++l) scenePaths.push_back(session.Loader().ScenePath(l));
+    BuildLevels build;
+    if (std::string error; !ReadBuildLevels(content, levelText, build, error)) {
+        std::fprintf(stderr, "hideseek: sim: %s\n", error.c_str());
+        return 2;
     }
+    const std::vector<int>& levels = build.chosen;
+    const std::vector<std::string>& scenePaths = build.scenePaths;
     std::vector<GameMode> modes;
     if (modeText != "seeker") modes.push_back(GameMode::HIDER);
     if (modeText != "hider") modes.push_back(GameMode::SEEKER);

@@ -11,11 +11,11 @@
 #include <fstream>
 #include <numeric>
 
+#include "app/build_levels.h"
 #include "app/commands.h"
 #include "app/match_workers.h"
 #include "engine/core/json_writer.h"
 #include "engine/core/log.h"
-#include "engine/host/host_session.h"
 #include "engine/io/json_node.h"
 #include "game/autopilot/match_soak.h"
 
@@ -157,27 +157,13 @@ int RunSoakCommand(Args& args) {
     engine::log::SetStderrEnabled(false);
 
     // The levels, from the build; the session is closed again before any fork.
-    std::vector<int> levels;
-    std::vector<std::string> scenePaths;
-    {
-        engine::HostSession session;
-        engine::SessionOptions options;
-        options.contentRoot = content;
-        std::string error;
-        if (!session.Open(options, error)) {
-            std::fprintf(stderr, "hideseek: soak: %s\n", error.c_str());
-            return 2;
-        }
-        const int count = session.Loader().SceneCount();
-        if (levelText == "all") {
-            for (int i = 0; i < count; ++i) levels.push_back(i);
-        } else {
-            const int64_t n = ParseInt("--level", levelText);
-            if (std::string why = session.CheckLevel(static_cast<int>(n)); !why.empty()) throw UsageError{"--level: " + why};
-            levels.push_back(static_cast<int>(n));
-        }
-        for (int l = 0; l < count; ++l) scenePaths.push_back(session.Loader().ScenePath(l));
+    BuildLevels build;
+    if (std::string error; !ReadBuildLevels(content, levelText, build, error)) {
+        std::fprintf(stderr, "hideseek: soak: %s\n", error.c_str());
+        return 2;
     }
+    const std::vector<int>& levels = build.chosen;
+    const std::vector<std::string>& scenePaths = build.scenePaths;
     if (levels.empty()) {
         std::fprintf(stderr, "hideseek: soak: the build has no levels\n");
         return 2;
