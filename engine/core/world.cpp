@@ -310,6 +310,13 @@ void World::RunFirstFrameSteps() {
     }
 }
 
+void World::RunFirstFrameStepNow(Component& c) {
+    if (c.started_ || !c.shown_ || c.slots_[kFirstFrameList] < 0) return;
+    slots_->Remove(kFirstFrameList, c.slots_[kFirstFrameList]);
+    c.started_ = true;
+    Invoke(c, &Component::OnFirstFrame, "first-frame step");
+}
+
 void World::RunTicks(int which) {
     static constexpr void (Component::*kSteps[])() = {&Component::OnPhysicsTick, &Component::OnTick,
                                                       &Component::OnLateTick};

@@ -150,6 +150,10 @@ public:
     void OnComponentAttached(Component& component);
     void OnComponentEnabledChanged(Component& component);
 
+    // A component shown since the last first-frame steps gets its own now, so that
+    // nothing (a finger landing on it) reaches it before it has set itself up.
+    void RunFirstFrameStepNow(Component& component);
+
     // Runs a component's callback; an exception is logged with who failed and
     // where, and the frame goes on.
     template <class F>

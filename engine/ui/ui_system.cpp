@@ -79,7 +79,8 @@ void UISystem::OnInput() {
             if (pressed_.count(q.pointerId)) continue;  // already down
             Component* handler = HandlerAbove(TopmostAt(q.position));
             pressed_[q.pointerId] = {Ref<Component>(handler), q.position};
-            if (handler)
+            if (handler) world_.RunFirstFrameStepNow(*handler);
+            if (handler && handler->IsShown())
                 world_.SafeCall(*handler, "pointer down",
                                 [&] { dynamic_cast<PointerHandler*>(handler)->OnPointerDown(e); });
             continue;

@@ -174,6 +174,25 @@ TEST(FloatingJoystickTest, APushGivesItsDirectionAndAReleaseClearsIt) {
     }
 }
 
+// The match shows the touch area for the first time during a frame's tick; a
+// finger that lands before the next frame must still take hold of it.
+TEST(FloatingJoystickTest, APressOnTheFrameTheAreaFirstComesUpTakesHold) {
+    test::TestWorld t;
+    t.LoadText(StickScene(""));
+    engine::SceneObject& area = t.Find("Canvas/Area");
+    area.SetActive(false);  // hidden from the start: no first-frame step yet
+    t.Step(3);
+    area.SetActive(true);
+    engine::UISystem::Of(t.world())->PointerDown(0, kPress);
+    t.Step();
+    auto& stick = *area.GetComponent<FloatingJoystick>();
+    EXPECT_TRUE(stick.IsActive);
+    EXPECT_TRUE(t.Find("Canvas/Area/Ring").ActiveSelf());
+    engine::UISystem::Of(t.world())->PointerMove(0, kPress + Vec2(kRadiusPixels, 0));
+    t.Step();
+    EXPECT_VEC2_NEAR(stick.Direction(), Vec2(1, 0), 1e-4f);
+}
+
 TEST(FloatingJoystickTest, ResizingChangesTheDrawingButNotWhatAPushMeans) {
     struct Case {
         float size;

@@ -24,6 +24,7 @@ struct Played {
     std::vector<std::string> lines;
     std::vector<MatchDriver::Result> results;
     std::vector<std::string> frameFaults;  // broken rules seen while playing
+    std::vector<float> playerTravel;        // per match: farthest the player got from where START found it
 };
 
 // Nobody may move before being let go: characters before the start of the
@@ -67,6 +68,8 @@ Played Play(GameMode mode, int matches, uint64_t seed) {
     MatchDriver driver(t.world(), mode, matches, seed);
     StillnessWatch watch;
     GameManager* lastGm = nullptr;
+    engine::Vec3 playerAtStart{0, 0, 0};
+    bool playerStarted = false;
     while (!driver.Finished() && t.world().GetTime().gameTime < driver.TimeLimit()) {
         driver.BeforeFrame(t.world());
         t.Step();
@@ -75,6 +78,17 @@ Played Play(GameMode mode, int matches, uint64_t seed) {
         if (gm != lastGm) {  // a fresh level: a fresh watch
             lastGm = gm;
             watch = StillnessWatch{};
+            playerStarted = false;
+        }
+        if (gm->GameStatus() == GameState::START && gm->PlayerCtrl()) {
+            const engine::Vec3 p = gm->PlayerCtrl()->GetTransform().Position();
+            if (!playerStarted) {
+                playerStarted = true;
+                playerAtStart = p;
+                out.playerTravel.push_back(0);
+            }
+            out.playerTravel.back() =
+                std::max(out.playerTravel.back(), std::hypot(p.x - playerAtStart.x, p.z - playerAtStart.z));
         }
         const int frame = static_cast<int>(t.world().GetTime().frame);
         int caught = 0;
@@ -172,6 +186,9 @@ TEST_P(MatchScenario, FollowsTheRulesFromTheStartScreenToTheEndScreen) {
         EXPECT_EQ(r.stars, stars);
         EXPECT_EQ(r.isWin, r.teamWin == mode);
         EXPECT_GE(catches, caught);
+        // The autopilot plays: it runs after hiders or off to a hiding spot.
+        ASSERT_EQ(played.playerTravel.size(), static_cast<size_t>(kMatches));
+        EXPECT_GT(played.playerTravel[m], 3.0f) << "the player hardly left where the match started";
     }
 }
 
