@@ -1,5 +1,6 @@
 #include "game/match/level_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -137,10 +138,14 @@ void Checker::CheckSettings(const GameManager& gm, const std::string& path, int 
         Fault(path, "_timeSeekerStart (" + std::to_string(static_cast<int>(headStart)) +
                         " s) must be shorter than the match (MaxTimeGameplay " + Number(length) + " s)");
     const double kills = NumberField(gm, "_countKillNPCIsWin");
-    // A seeking player wins by catching this many; all the AI characters hide then.
-    if (!(kills >= 1 && kills <= spawns))
+    // A seeking player wins by catching this many. The player takes one of the
+    // _countSeeker places then, so the other AI characters hide; a count above
+    // theirs can only be met by catching them all, whatever it says.
+    const int hiders = spawns - static_cast<int>(std::clamp(seekers, 1.0, static_cast<double>(spawns))) + 1;
+    if (!(kills >= 1 && kills <= hiders))
         Fault(path, "_countKillNPCIsWin is " + std::to_string(static_cast<int>(kills)) +
-                        ": it must be from 1 to the number of AI hiders (" + std::to_string(spawns) + ", one a spawn point)");
+                        ": it must be from 1 to the number of AI hiders in a seeking match (" + std::to_string(hiders) +
+                        ": one a spawn point, less the _countSeeker - 1 AI seekers)");
     if (NumberField(gm, "_countNPCIsDie") != 0) Fault(path, "_countNPCIsDie must start at 0");
 }
 
