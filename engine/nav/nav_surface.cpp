@@ -320,13 +320,15 @@ AsyncOperation NavMeshSurface::UpdateNavMesh() {
             for (auto t : cfg.TilesTouching(old.bounds)) rasterize.insert(t);
 
     std::vector<NavVolume> volumes = SnapshotVolumes(*nav, cfg, s.agentType);
-    // A volume carried along (a walking seeker's) is taken in again once it has
-    // gone two cells: a rebuild every 0.4 m, not at every cell it crosses.
+    // A volume carried along (a walking seeker's) is taken in again once it is
+    // more than two and a half cells off (0.6 m, less than half its width, so it
+    // still covers its carrier): a rebuild every 0.6 m, not at every cell it
+    // crosses. Every seeker, the player too, carries one.
     for (NavVolume& v : volumes)
         for (const NavVolume& old : s.volumes)
             if (old.id == v.id && old.half == v.half && old.yawRadians == v.yawRadians && old.area == v.area &&
-                std::abs(old.center.y - v.center.y) < cfg.ch && std::abs(old.center.x - v.center.x) < 1.5f * cfg.cs &&
-                std::abs(old.center.z - v.center.z) < 1.5f * cfg.cs)
+                std::abs(old.center.y - v.center.y) < cfg.ch && std::abs(old.center.x - v.center.x) < 2.5f * cfg.cs &&
+                std::abs(old.center.z - v.center.z) < 2.5f * cfg.cs)
                 v = old;
     auto changed = [&](const NavVolume& v, const std::vector<NavVolume>& other) {
         return std::find(other.begin(), other.end(), v) == other.end();
