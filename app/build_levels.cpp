@@ -2,7 +2,6 @@
 
 #include "app/command_line.h"
 #include "engine/host/host_session.h"
-#include "engine/host/host_session.h"
 
 namespace app {
 

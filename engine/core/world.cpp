@@ -303,10 +303,7 @@ void World::RunFirstFrameSteps() {
     const size_t count = list.items.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = list.items[i];
-        if (!c || !c->shown_) continue;  // hidden or disabled: it waits until it is shown
-        slots_->Remove(kFirstFrameList, c->slots_[kFirstFrameList]);
-        c->started_ = true;
-        Invoke(*c, &Component::OnFirstFrame, "first-frame step");
+        if (c) RunFirstFrameStepNow(*c);  // hidden or disabled: it waits until it is shown
     }
 }
 

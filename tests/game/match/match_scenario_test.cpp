@@ -137,6 +137,7 @@ TEST_P(MatchScenario, FollowsTheRulesFromTheStartScreenToTheEndScreen) {
 
     const auto matches = Matches(played.lines);
     ASSERT_EQ(matches.size(), static_cast<size_t>(kMatches));
+    ASSERT_EQ(played.playerTravel.size(), static_cast<size_t>(kMatches));
     for (size_t m = 0; m < matches.size(); ++m) {
         SCOPED_TRACE("match " + std::to_string(m + 1));
         std::map<std::string, std::string> role, status;
@@ -187,7 +188,6 @@ TEST_P(MatchScenario, FollowsTheRulesFromTheStartScreenToTheEndScreen) {
         EXPECT_EQ(r.isWin, r.teamWin == mode);
         EXPECT_GE(catches, caught);
         // The autopilot plays: it runs after hiders or off to a hiding spot.
-        ASSERT_EQ(played.playerTravel.size(), static_cast<size_t>(kMatches));
         EXPECT_GT(played.playerTravel[m], 3.0f) << "the player hardly left where the match started";
     }
 }
