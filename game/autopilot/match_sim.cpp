@@ -88,6 +88,19 @@ private:
 
 }  // namespace
 
+bool SimHashCountsLine(const std::string& line) {
+    static constexpr std::string_view kLeftOut[] = {"object_created", "object_destroyed", "audio", "sound", "message"};
+    constexpr std::string_view key = "\"event\":\"";
+    const size_t at = line.find(key);
+    if (at == std::string::npos) return true;
+    const size_t from = at + key.size();
+    const size_t to = line.find('"', from);
+    const std::string_view event = std::string_view(line).substr(from, to == std::string::npos ? 0 : to - from);
+    for (std::string_view out : kLeftOut)
+        if (event == out) return false;
+    return true;
+}
+
 uint64_t SimMatchSeed(uint64_t runSeed, int level, GameMode mode, int index) {
     uint64_t x = SplitMix(runSeed);
     x = SplitMix(x ^ static_cast<uint64_t>(level + 1) * 0x100000001b3ULL);
@@ -142,7 +155,8 @@ SimMatchResult PlaySimMatch(const SimMatchPlan& plan) {
     engine::SetActiveTrace(nullptr);
     whole.Detach();
     r.traceHash = engine::kTraceHashStart;
-    for (const std::string& line : whole.Lines()) r.traceHash = engine::HashTraceText(line + "\n", r.traceHash);
+    for (const std::string& line : whole.Lines())
+        if (SimHashCountsLine(line)) r.traceHash = engine::HashTraceText(line + "\n", r.traceHash);
     if (!driver.Results().empty()) {
         const MatchDriver::Result& m = driver.Results().front();
         r.ended = true;

@@ -40,8 +40,15 @@ struct SimMatchResult {
     int touchCatches = 0, sightCatches = 0, frees = 0;
     std::vector<SimSpot> caughtAt;  // where hiders were caught
     std::vector<SimSpot> restAt;    // where free hiders stood still, sampled each second
-    uint64_t traceHash = 0;         // of the match's whole trace (engine::HashTraceText)
+    uint64_t traceHash = 0;         // of the match's play: its trace less looks and sounds (engine::HashTraceText)
 };
+
+// Whether a trace line goes into a match's traceHash. The hash follows what
+// happens in the match, not how it looks or sounds: the objects made for the
+// eye, the sounds asked for and played and the messages shown are left out, so
+// that new feedback leaves the hash of the same play as it was and a change
+// that should not alter play can be checked by it.
+bool SimHashCountsLine(const std::string& line);
 
 // The seed of one match of a run: mixed from the run's seed, the level, the
 // role and the match's index.

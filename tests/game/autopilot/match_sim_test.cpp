@@ -34,6 +34,26 @@ TEST(MatchSim, AResultLineReadsBackAsWritten) {
         EXPECT_FALSE(ParseSimResultLine(bad, back, error)) << bad;
 }
 
+TEST(MatchSim, TheTraceHashFollowsPlayAndLeavesOutLooksAndSounds) {
+    struct Case {
+        const char* line;
+        bool counts;
+    };
+    for (const Case c : {
+             Case{R"({"frame":9,"time":0.15,"event":"catch","who":"Player","whom":"AICharacter 2","by":"sight"})", true},
+             Case{R"({"frame":9,"time":0.15,"event":"state","value":"ENDGAME"})", true},
+             Case{R"({"frame":9,"time":0.15,"event":"screen","screen":"endgame","shown":true})", true},
+             Case{R"({"frame":9,"time":0.15,"event":"log","level":"error","text":"sound"})", true},
+             Case{R"({"event":"summary","scene":"Backyard"})", true},
+             Case{R"({"frame":9,"time":0.15,"event":"sound","asked":"caught"})", false},
+             Case{R"({"frame":9,"time":0.15,"event":"audio","player":"Audio/Sound","action":"start","clip":"caught"})", false},
+             Case{R"({"frame":9,"time":0.15,"event":"object_created","id":12,"path":"Screens/EndMessage"})", false},
+             Case{R"({"frame":9,"time":0.15,"event":"object_destroyed","id":12,"path":"Smoke"})", false},
+             Case{R"({"frame":9,"time":0.15,"event":"message","name":"end","text":"CAUGHT!"})", false},
+         })
+        EXPECT_EQ(SimHashCountsLine(c.line), c.counts) << c.line;
+}
+
 TEST(MatchSim, TheSummaryCountsEndedMatchesAndSpreadsTheirLengths) {
     auto match = [](bool win, int stars, double seconds, bool clock) {
         SimMatchResult r;
