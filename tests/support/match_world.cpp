@@ -64,12 +64,14 @@ std::string MatchScene(const MatchSetup& s) {
             {"_musicPlayer", {{"ref", "music"}}},
             {"_soundPlayer", {{"ref", "sound"}}},
             {"_btnSound", "click"},
-            {"_npcDieSound", "caught"}}}},
+            {"_npcDieSound", "caught"},
+            {"_cuePlayer", {{"ref", "cues"}}}}}},
          {"children",
           {{{"id", "music"},
             {"name", "Music"},
             {"components", {{{"type", "AudioPlayer"}, {"clip", "music"}, {"loop", true}, {"volume", 0.6}}}}},
-           {{"id", "sound"}, {"name", "Sound"}, {"components", {{{"type", "AudioPlayer"}}}}}}}});
+           {{"id", "sound"}, {"name", "Sound"}, {"components", {{{"type", "AudioPlayer"}}}}},
+           {{"id", "cues"}, {"name", "Cues"}, {"components", {{{"type", "AudioPlayer"}}}}}}}});
     objects.push_back({{"name", "Ads"}, {"components", {{{"type", "MobileFullVideo"}}}}});
     objects.push_back({{"name", "RewardAds"}, {"components", {{{"type", "MobileRewardVideoAd"}}}}});
     objects.push_back({{"name", "Ground"},
