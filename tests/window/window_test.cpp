@@ -118,19 +118,57 @@ TEST_F(WindowTest, HideClickedStartsTheMatchWithTheTimeBarAndTheJoystick) {
 }
 
 TEST_F(WindowTest, TheAutopilotPlaysAMatchToTheEndScreenWithItsStars) {
-    const std::string shot = Shot("end.png");
-    ASSERT_EQ(Play("wait-ready\nautopilot seeker\nwait 1\nprint EndScreen\nprint Star1\nprint Star2\nprint Star3\n"
-                   "screenshot " + shot + "\n",
-                   "--trace"),
+    // With no video to be had, the video button says so for a moment.
+    const std::string shot = Shot("end.png"), note = Shot("note.png");
+    ASSERT_EQ(Play("wait-ready\nautopilot seeker\nwait 1\nprint EndScreen\nprint EndMessage\nprint Star1\nprint Star2\n"
+                   "print Star3\nscreenshot " + shot + "\nclick Video\nwait 0.3\nprint NoVideo\nscreenshot " + note +
+                   "\nwait 2\nprint NoVideo\n",
+                   "--trace --ads no-fill"),
               0)
         << Output();
     EXPECT_TRUE(test::UILine(lines, "EndScreen")["shown"]);
+    EXPECT_FALSE(test::UILine(lines, "EndMessage")["shown"]) << "the end screen has taken over from the message";
+    const auto messages = test::EventLines(lines, "message");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0]["name"], "end");
+    EXPECT_EQ(messages[1]["text"], "No video available");
+    const nlohmann::json shown = test::UILine(lines, "NoVideo", 0);
+    EXPECT_TRUE(shown["shown"]);
+    EXPECT_EQ(shown["text"], "No video available");
+    EXPECT_FALSE(test::UILine(lines, "NoVideo", 1)["shown"]) << "gone two seconds later";
+    // The note is drawn: its dark panel where the end screen showed the match.
+    const engine::Vec2 at = Centre(shown) + engine::Vec2(shown["rect"][2].get<float>() - shown["rect"][0].get<float>(), 0) * 0.45f;
+    const engine::Color panel = test::PixelAtUI(Read(note), at.x, at.y);
+    EXPECT_LT(Distance(panel, engine::Color::FromBytes(29, 43, 83)), 0.25f) << panel.r << " " << panel.g << " " << panel.b;
     const auto results = test::EventLines(lines, "result");
     ASSERT_FALSE(results.empty());
     const int stars = results.back()["stars"];
     for (int i = 1; i <= 3; ++i)
         EXPECT_EQ(test::UILine(lines, "Star" + std::to_string(i))["shown"], i <= stars) << "star " << i;
     EXPECT_GT(test::ShareNotBackground(Read(shot)), 0.2);
+}
+
+TEST_F(WindowTest, AHiderWhoStaysPutIsToldHeWasCaughtBeforeTheEndScreen) {
+    const std::string shot = Shot("caught.png");
+    ASSERT_EQ(Play("wait-ready\nclick Hide\nwait-for EndMessage 60\nwait 0.6\nprint EndMessage\nprint EndText\n"
+                   "print EndResult\nprint EndScreen\nscreenshot " + shot + "\n",
+                   "--trace"),
+              0)
+        << Output();
+    EXPECT_EQ(test::UILine(lines, "EndText")["text"], "CAUGHT!");
+    EXPECT_EQ(test::UILine(lines, "EndResult")["text"], "YOU LOSE");
+    EXPECT_FALSE(test::UILine(lines, "EndScreen")["shown"]);
+    std::vector<std::string> cues;
+    for (const auto& e : test::EventLines(lines, "sound"))
+        if (e["asked"] != "click" && e["asked"] != "caught" && e["asked"].get<std::string>().rfind("music", 0) != 0 &&
+            e["asked"].get<std::string>().rfind("sound", 0) != 0)
+            cues.push_back(e["asked"]);
+    // Three seconds of head start, the release, and the jingle of the loss.
+    EXPECT_EQ(cues, (std::vector<std::string>{"count", "count", "count", "count go", "lose"}));
+    // The message's dark banner is drawn beside its words.
+    const nlohmann::json banner = test::UILine(lines, "EndMessage");
+    const engine::Color at = test::PixelAtUI(Read(shot), banner["rect"][0].get<float>() + 12, Centre(banner).y);
+    EXPECT_LT(at.g, 0.45f) << "the banner, not the grass, at the message's left edge";
 }
 
 TEST_F(WindowTest, AShopPurchaseTakesThePriceOffTheCoins) {
