@@ -91,6 +91,24 @@ std::string MatchScene(const MatchSetup& s) {
     return scene.dump(1);
 }
 
+MatchSetup StandStill() {
+    MatchSetup s;
+    s.hideSpeed = 0;
+    s.seekSpeed = 0;
+    return s;
+}
+
+MatchSetup EndingArena(int spawns) {
+    MatchSetup s = StandStill();
+    s.maxTime = 4;
+    s.headStart = 1;
+    s.countSeeker = 2;
+    s.countKill = 3;
+    s.spawns.resize(static_cast<size_t>(spawns));
+    for (int i = 0; i < spawns; ++i) s.spawns[static_cast<size_t>(i)] = {-15.0f + 6.0f * static_cast<float>(i), 0, 15};
+    return s;
+}
+
 MatchWorld::MatchWorld(const MatchSetup& setup) : TestWorld(ShippedContentRoot()) {
     // A renderer that is never started draws nothing, but the looks are built and moved as in a window.
     if (setup.drawn) world().AddSystem<engine::RenderSystem>(world());
@@ -127,6 +145,17 @@ void MatchWorld::Place(NPCController& character, engine::Vec3 position) {
     character.GetTransform().SetPosition(position);
     if (auto* enemy = dynamic_cast<EnemyController*>(&character))
         if (enemy->Agent()) enemy->Agent()->Warp(position);
+}
+
+int MatchWorld::CatchHiders(int aiHiders, bool player) {
+    NPCController* seeker = gm().ListSeekerCtrl.front().Get();
+    std::vector<NPCController*> ai;
+    for (auto& h : gm().ListHiderCtrl)
+        if (h.Get() != &this->player()) ai.push_back(h.Get());
+    const int catches = aiHiders < 0 ? static_cast<int>(ai.size()) : aiHiders;
+    for (int i = 0; i < catches; ++i) seeker->KillNPC(ai[static_cast<size_t>(i)]);
+    if (player) seeker->KillNPC(&this->player());
+    return catches;
 }
 
 }  // namespace test

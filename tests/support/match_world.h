@@ -38,6 +38,12 @@ struct MatchSetup {
 // The scene text of the arena.
 std::string MatchScene(const MatchSetup& setup);
 
+// Nobody walks: matches that only the clock or the test can end.
+MatchSetup StandStill();
+// A short match (4 s, head start 1) with two seekers, three catches to win and
+// `spawns` AI characters in a row, for the ways a match can end.
+MatchSetup EndingArena(int spawns);
+
 class MatchWorld : public TestWorld {
 public:
     explicit MatchWorld(const MatchSetup& setup = {});
@@ -55,6 +61,9 @@ public:
 
     // Place a character, its agent or mover too.
     void Place(NPCController& character, engine::Vec3 position);
+    // The first seeker catches `aiHiders` AI hiders (-1: all of them), then the
+    // player if asked; the number of AI hiders caught.
+    int CatchHiders(int aiHiders, bool player);
 };
 
 }  // namespace test

@@ -18,13 +18,7 @@ namespace {
 
 using test::MatchSetup;
 using test::MatchWorld;
-
-MatchSetup StandStill() {
-    MatchSetup s;
-    s.hideSpeed = 0;
-    s.seekSpeed = 0;
-    return s;
-}
+using test::StandStill;
 
 double Now(MatchWorld& t) { return t.world().GetTime().gameTime; }
 bool Shown(MatchWorld& t, const std::string& path) { return t.Find(path).ActiveInHierarchy(); }
@@ -112,23 +106,10 @@ class EndMessage : public ::testing::TestWithParam<MessageCase> {};
 
 TEST_P(EndMessage, SaysWhatHappenedWithItsJingleUntilTheEndScreenOpens) {
     const MessageCase c = GetParam();
-    MatchSetup s = StandStill();
-    s.maxTime = 4;
-    s.headStart = 1;
-    s.countSeeker = 2;
-    s.countKill = 3;
-    s.spawns.resize(static_cast<size_t>(c.spawns));
-    for (int i = 0; i < c.spawns; ++i) s.spawns[static_cast<size_t>(i)] = {-15.0f + 6.0f * static_cast<float>(i), 0, 15};
-    MatchWorld t(s);
+    MatchWorld t(test::EndingArena(c.spawns));
     t.ToRelease(c.mode);
     GameManager& gm = t.gm();
-    NPCController* seeker = gm.ListSeekerCtrl.front().Get();
-    std::vector<NPCController*> aiHiders;
-    for (auto& h : gm.ListHiderCtrl)
-        if (h.Get() != &t.player()) aiHiders.push_back(h.Get());
-    const int catches = c.aiHidersCaught < 0 ? static_cast<int>(aiHiders.size()) : c.aiHidersCaught;
-    for (int i = 0; i < catches; ++i) seeker->KillNPC(aiHiders[static_cast<size_t>(i)]);
-    if (c.playerCaught) seeker->KillNPC(&t.player());
+    t.CatchHiders(c.aiHidersCaught, c.playerCaught);
     EXPECT_FALSE(Shown(t, "Screens/EndMessage"));
 
     for (int i = 0; i < 600 && gm.GameStatus() != GameState::ENDGAME; ++i) t.Step();
