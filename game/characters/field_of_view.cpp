@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "game/characters/look_parts.h"
 
 namespace {
 bool IsZero(engine::Vec3 v) { return glm::dot(v, v) < 1e-10f; }
@@ -129,7 +130,7 @@ void FieldOfView::DrawFieldOfView() {
             triangles[k * 3 + 2] = static_cast<int>(k + 2);
         }
     }
-    if (catchZoneMesh) DrawCatchZone(triangles, toLocal);
+    if (catchZoneMesh && IsDrawn(GetWorld())) DrawCatchZone(triangles, toLocal);  // only the eye needs it
     viewMesh->Clear();
     viewMesh->SetVertices(std::move(vertices));
     viewMesh->SetTriangles(std::move(triangles));

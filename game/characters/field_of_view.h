@@ -4,7 +4,7 @@
 // on the ground, cut short by obstacles, its cut edges found by bisection. A
 // second fan from the same rays, cut at the catch reach (viewRadius less
 // _detaRadius), shows where the cone catches: drawn over the first, it is the
-// stronger inner zone.
+// stronger inner zone. It is built only where a renderer draws it.
 
 #include <memory>
 #include <vector>

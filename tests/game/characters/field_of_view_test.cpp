@@ -4,6 +4,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_holder.h"
+#include "engine/render/render_system.h"
 #include "game/characters/field_of_view.h"
 #include "tests/support/test_world.h"
 
@@ -14,6 +15,8 @@ using engine::Vec3;
 class FieldOfViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A renderer that is never started: the catch zone is built, as in a window.
+        t.world().AddSystem<engine::RenderSystem>(t.world());
         t.LoadFixture("vision.json");
         cone = t.Find("Seeker/Cone").GetComponent<FieldOfView>();
         target = &t.Find("Target");
@@ -163,6 +166,15 @@ TEST_F(FieldOfViewTest, TheCatchZoneIsTheFanCutAtTheReachOfTheSearch) {
     cone->viewRadius = 7.5f;
     t.Step();
     EXPECT_NEAR(Reaches(*cone->CatchZoneMesh()).front(), 5.5f, 1e-3f);
+}
+
+TEST(FieldOfViewHeadless, WithoutARendererTheCatchZoneIsNotBuilt) {
+    test::TestWorld t;
+    t.LoadFixture("vision.json");
+    t.Step(2);
+    const FieldOfView& cone = *t.Find("Seeker/Cone").GetComponent<FieldOfView>();
+    EXPECT_FALSE(cone.ViewMesh()->Vertices().empty());
+    EXPECT_TRUE(cone.CatchZoneMesh()->Vertices().empty());
 }
 
 TEST_F(FieldOfViewTest, AMarginAsLongAsTheRadiusDrawsNoCatchZone) {
