@@ -246,7 +246,9 @@ class EveryLevel : public WindowTest, public ::testing::WithParamInterface<Walk>
 
 // One window walks the whole build: each level started in the mode, the
 // player moved a little, a picture taken; in each the player's mark is drawn
-// inside the safe area of the screen (x -0.7 to 0.7, y -0.75 to 0.6).
+// inside the safe area of the screen (x -0.7 to 0.7, y -0.75 to 0.6). The
+// window has a phone's shape at half its size: the picture is the same, and a
+// quarter of the pixels to draw keeps the walk short.
 TEST_P(EveryLevel, ShowsThePlayerAndItsMarkInsideTheScreen) {
     const int levels = LevelsInTheBuild();
     ASSERT_GE(levels, 8);
@@ -256,13 +258,13 @@ TEST_P(EveryLevel, ShowsThePlayerAndItsMarkInsideTheScreen) {
         script += "wait-ready\nclick " + std::string(GetParam().button) + "\n" + GetParam().moves + "screenshot " +
                   Shot("level-" + std::to_string(level) + ".png") + "\n";
     }
-    ASSERT_EQ(Play(script, "--level 0"), 0) << Output();
+    ASSERT_EQ(Play(script, "--level 0 --size 270x480"), 0) << Output();
     for (int level = 0; level < levels; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         const engine::Image image = Read(Shot("level-" + std::to_string(level) + ".png"));
         EXPECT_GT(test::ShareNotBackground(image), 0.3);
         const test::ColourPatch mark = test::FindColour(image, kMarkerCyan, 0.05f);
-        EXPECT_GT(mark.pixels, 200) << "the player's mark is drawn";
+        EXPECT_GT(mark.pixels, 60) << "the player's mark is drawn";
         EXPECT_GE(mark.left, -0.7f);
         EXPECT_LE(mark.right, 0.7f);
         EXPECT_GE(mark.bottom, -0.75f);
@@ -352,15 +354,16 @@ INSTANTIATE_TEST_SUITE_P(ThreeSizes, AtWindowSize,
                                            WindowSize{"Square300x300", 300, 300}),
                          [](const auto& c) { return std::string(c.param.name); });
 
-// A match played to its end screen, and the window then dragged to each size:
-// the title, the stars and the buttons stay clear of the HUD and on the screen.
+// A match played to its end screen (in a small window: fewer pixels to draw),
+// and the window then dragged to each size: the title, the stars and the
+// buttons stay clear of the HUD and on the screen.
 TEST_F(WindowTest, TheEndScreenFitsAsTheWindowChangesSize) {
     const WindowSize sizes[] = {{"", 1280, 720}, {"", 910, 540}, {"", 300, 300}};
     std::string script = "wait-ready\nautopilot seeker\nwait 0.5\n";
     for (const WindowSize& s : sizes)
         script += "size " + std::to_string(s.width) + " " + std::to_string(s.height) + "\nwait 0.3\n" + PrintAll(kEnd) +
                   "screenshot " + Shot("end-" + std::to_string(s.width) + ".png") + "\n";
-    ASSERT_EQ(Play(script), 0) << Output();
+    ASSERT_EQ(Play(script, "--size 270x480"), 0) << Output();
     for (size_t i = 0; i < std::size(sizes); ++i) {
         SCOPED_TRACE(std::to_string(sizes[i].width) + " x " + std::to_string(sizes[i].height));
         EXPECT_EQ(LayoutFaults(lines, kEnd, sizes[i].width, sizes[i].height, static_cast<int>(i)), "");
