@@ -46,6 +46,8 @@ public:
     // The back key: closes the settings or the shop, or opens the settings from
     // the start screen and the match, as their own buttons do.
     void OnBackKey();
+    // The count-down label, for the level checker: it must not cover the player.
+    const engine::Ref<engine::TextLabel>& CountStartLabel() const { return _txtCountStart; }
 
     static void DescribeFields(engine::RecordFields<CanvasManager>& f);
     static void DescribeMethods(engine::MethodTable<CanvasManager>& m) {

@@ -74,6 +74,19 @@ std::string MatchScene(const MatchSetup& s) {
            {{"id", "cues"}, {"name", "Cues"}, {"components", {{{"type", "AudioPlayer"}}}}}}}});
     objects.push_back({{"name", "Ads"}, {"components", {{{"type", "MobileFullVideo"}}}}});
     objects.push_back({{"name", "RewardAds"}, {"components", {{{"type", "MobileRewardVideoAd"}}}}});
+    objects.push_back({{"id", "rig"},
+                       {"name", "CameraRig"},
+                       {"position", Position(s.player + s.cameraOffset)},
+                       {"rotation", Position(s.cameraTurn)},
+                       {"components",
+                        {{{"type", "Camera"}, {"fieldOfView", 55}},
+                         {{"type", "CameraManager"},
+                          {"_mainCamera", {{"ref", "rig"}}},
+                          {"_isFollowTarget", true},
+                          {"_targetTranform", {{"ref", "player"}}},
+                          {"_isSmoothes", true},
+                          {"_smooth", 8},
+                          {"_maxLag", 2}}}}});
     objects.push_back({{"name", "Ground"},
                        {"tag", "Plane"},
                        {"layer", "Ground"},

@@ -29,6 +29,9 @@ struct MatchSetup {
     std::vector<engine::Vec3> spawns = {{-15, 0, -15}, {15, 0, -15}, {-15, 0, 15}, {15, 0, 15}, {0, 0, 15}};
     std::vector<engine::Vec3> movePoints;
     engine::Vec3 player{0, 0.05f, -15};
+    // The follow camera's rig: where it stands from the player and how it is turned (pitch, yaw, roll).
+    engine::Vec3 cameraOffset{0, 12.95f, -9};
+    engine::Vec3 cameraTurn{52, 0, 0};
     // Further scene objects, as JSON objects separated by commas.
     std::string extraObjects;
     // As in a window: the characters' bodies and effects are built and move.
