@@ -383,25 +383,34 @@ void Checker::CheckFraming(const GameManager& gm) {
     CheckCountDownClear(*player, *camera);
 }
 
-// The count-down runs while a hider player takes its first steps: its number
-// must not hide the player.
+// The count-down runs while a hider player takes its first steps, and the
+// end-of-match message stands over the moment the player was caught: neither may
+// hide the player.
 void Checker::CheckCountDownClear(const PlayerController& player, const engine::Camera& camera) {
     const CanvasManager* canvas = CanvasManager::Instance().Get();
     engine::UISystem* ui = engine::UISystem::Of(world_);
-    const engine::TextLabel* label = canvas ? canvas->CountStartLabel().Get() : nullptr;
-    const engine::UIRect* rect = label ? label->Object().GetComponent<engine::UIRect>() : nullptr;
-    if (!ui || !rect) return;
+    if (!canvas || !ui) return;
+    const engine::TextLabel* countDown = canvas->CountStartLabel().Get();
+    const struct {
+        const engine::SceneObject* object;
+        const char* what;
+    } overlays[] = {{countDown ? &countDown->Object() : nullptr, "the count-down label"},
+                    {canvas->EndGameMessageObject().Get(), "the end-of-match message"}};
     const engine::Vec2 was = ui->ScreenSize();
-    for (const FramingScreen& screen : kFramingScreens) {
-        const engine::Vec2 size(static_cast<float>(screen.width), static_cast<float>(screen.height));
-        ui->SetScreenSize(size);
-        const PlayerInPicture seen = ProjectPlayer(camera, player.Object(), screen.Aspect());
-        // Both in UI pixels from the bottom left.
-        const engine::Vec2 lo = (seen.lo + 1.0f) * 0.5f * size, hi = (seen.hi + 1.0f) * 0.5f * size;
-        const engine::Vec2 a = rect->ScreenMin(), b = rect->ScreenMax();
-        if (seen.ahead && lo.x < b.x && a.x < hi.x && lo.y < b.y && a.y < hi.y)
-            Fault(label->Object().Path(), "at " + std::to_string(screen.width) + " x " + std::to_string(screen.height) +
-                                              " the count-down label covers the player " + player.Object().Path());
+    for (const auto& overlay : overlays) {
+        const engine::UIRect* rect = overlay.object ? overlay.object->GetComponent<engine::UIRect>() : nullptr;
+        if (!rect) continue;
+        for (const FramingScreen& screen : kFramingScreens) {
+            const engine::Vec2 size(static_cast<float>(screen.width), static_cast<float>(screen.height));
+            ui->SetScreenSize(size);
+            const PlayerInPicture seen = ProjectPlayer(camera, player.Object(), screen.Aspect());
+            // Both in UI pixels from the bottom left.
+            const engine::Vec2 lo = (seen.lo + 1.0f) * 0.5f * size, hi = (seen.hi + 1.0f) * 0.5f * size;
+            const engine::Vec2 a = rect->ScreenMin(), b = rect->ScreenMax();
+            if (seen.ahead && lo.x < b.x && a.x < hi.x && lo.y < b.y && a.y < hi.y)
+                Fault(overlay.object->Path(), "at " + std::to_string(screen.width) + " x " + std::to_string(screen.height) + " " +
+                                                  overlay.what + " covers the player " + player.Object().Path());
+        }
     }
     ui->SetScreenSize(was);
 }

@@ -48,6 +48,7 @@ public:
     void OnBackKey();
     // The count-down label, for the level checker: it must not cover the player.
     const engine::Ref<engine::TextLabel>& CountStartLabel() const { return _txtCountStart; }
+    const engine::Ref<engine::SceneObject>& EndGameMessageObject() const { return _gobjEndGameMessage; }
 
     static void DescribeFields(engine::RecordFields<CanvasManager>& f);
     static void DescribeMethods(engine::MethodTable<CanvasManager>& m) {

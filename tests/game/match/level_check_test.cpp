@@ -120,6 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "the camera looks along yaw 90 degrees: the joystick's up moves the player along +z"},
         FaultCase{"CountDownOverThePlayer", [](auto& s) { s.cameraOffset = {0, 12.95f, -16}; }, "Screens/CountDown",
                   "at 540 x 960 the count-down label covers the player Player"},
+        FaultCase{"EndMessageOverThePlayer", [](auto& s) { s.cameraOffset = {0, 12.95f, -16}; }, "Screens/EndMessage",
+                  "at 540 x 960 the end-of-match message covers the player Player"},
         FaultCase{"OneBody",
                   [](auto& s) { s.extraObjects = R"({"name": "Statue", "children": [{"name": "Bodies", "children": [{"name": "Only"}]}]})"; },
                   "Statue/Bodies", "has 1 children: it needs at least two"}),
