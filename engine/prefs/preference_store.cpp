@@ -295,7 +295,7 @@ void PreferenceStore::OpenMemoryInstead() {
 PreferenceStore::~PreferenceStore() {
     if (gInstalled == this) gInstalled = nullptr;
     // A last try for what the disk refused: there may be room by now.
-    for (auto it = unsaved_.begin(); it != unsaved_.end() && Commit(it->first, it->second);) it = unsaved_.erase(it);
+    if (!unsaved_.empty()) CommitUnsaved();
     Close();
 }
 
@@ -378,9 +378,9 @@ void PreferenceStore::WarnWriteFailed(const std::string& why) {
                  "); the game goes on with its values in memory and saves them when the disk takes writes again");
 }
 
-bool PreferenceStore::Commit(const std::string& key, const Unsaved& value) {
+// One row written or deleted, inside the transaction of CommitUnsaved.
+bool PreferenceStore::Write(const std::string& key, const Unsaved& value) {
     sqlite3_stmt* st = value ? upsert_ : remove_;
-    if (!st) return false;  // read-only: the warning came with the opening
     sqlite3_reset(st);
     sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (value) {
@@ -392,40 +392,54 @@ bool PreferenceStore::Commit(const std::string& key, const Unsaved& value) {
     }
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
-    if (rc == SQLITE_DONE) return true;
-    WarnWriteFailed(sqlite3_errmsg(db_));
-    return false;
+    return rc == SQLITE_DONE;
 }
 
-bool PreferenceStore::Change(std::string_view key, Unsaved value) {
-    const std::string k(key);
-    warned_.erase(k);  // a new value: a later fault in it is news
-    if (!Commit(k, value)) {
-        unsaved_[k] = std::move(value);
+// Everything only in memory, committed in one transaction: the change just made
+// and whatever the disk refused before, so that what belongs together is never
+// saved in part.
+bool PreferenceStore::CommitUnsaved() {
+    if (!upsert_) return false;  // read-only: the warning came with the opening
+    std::string why;
+    bool ok = Exec(db_, "BEGIN IMMEDIATE", why) == SQLITE_OK;
+    for (auto it = unsaved_.begin(); ok && it != unsaved_.end(); ++it) {
+        ok = Write(it->first, it->second);
+        if (!ok) why = sqlite3_errmsg(db_);
+    }
+    ok = ok && Exec(db_, "COMMIT", why) == SQLITE_OK;
+    if (!ok) {
+        if (!sqlite3_get_autocommit(db_)) {
+            std::string ignored;
+            Exec(db_, "ROLLBACK", ignored);
+        }
+        WarnWriteFailed(why);
         return false;
     }
-    unsaved_.erase(k);
-    // The disk takes writes again: save what it refused before.
-    for (auto it = unsaved_.begin(); it != unsaved_.end() && Commit(it->first, it->second);) it = unsaved_.erase(it);
+    unsaved_.clear();
     return true;
 }
 
-bool PreferenceStore::SetInt(std::string_view key, int32_t value) {
-    Entry e;
-    e.key = key;
-    e.isInt = true;
-    e.intValue = value;
-    return Change(key, std::move(e));
+bool PreferenceStore::Change(std::vector<std::pair<std::string, Unsaved>> changes) {
+    for (auto& [key, value] : changes) {
+        warned_.erase(key);  // a new value: a later fault in it is news
+        unsaved_[key] = std::move(value);
+    }
+    return CommitUnsaved();
 }
+
+bool PreferenceStore::SetInt(std::string_view key, int32_t value) { return SetValues({Entry::Int(key, value)}); }
 
 bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
-    Entry e;
-    e.key = key;
-    e.text = value;
-    return Change(key, std::move(e));
+    return SetValues({Entry::Text(key, value)});
 }
 
-bool PreferenceStore::DeleteKey(std::string_view key) { return Change(key, std::nullopt); }
+bool PreferenceStore::SetValues(const std::vector<Entry>& values) {
+    std::vector<std::pair<std::string, Unsaved>> changes;
+    for (const Entry& e : values) changes.emplace_back(e.key, e);
+    return Change(std::move(changes));
+}
+
+bool PreferenceStore::DeleteKey(std::string_view key) { return Change({{std::string(key), std::nullopt}}); }
 
 bool PreferenceStore::DeleteAll() {
     std::string why;

@@ -51,6 +51,11 @@ public:
     bool SetInt(std::string_view key, int32_t value);
     bool SetString(std::string_view key, std::string_view value);
     bool DeleteKey(std::string_view key);
+    struct Entry;
+    // Several values in one transaction: all of them are committed, or none is (and
+    // all are kept in memory as one refused change). What must never be saved
+    // half, as a purchase's coins and body.
+    bool SetValues(const std::vector<Entry>& values);
     bool DeleteAll();
     // Changes the disk has refused so far and that are only in memory.
     size_t UnsavedCount() const { return unsaved_.size(); }
@@ -68,6 +73,11 @@ public:
         bool isInt = false;
         int64_t intValue = 0;
         std::string text;
+
+        static Entry Int(std::string_view key, int32_t value) { return {std::string(key), true, value, {}}; }
+        static Entry Text(std::string_view key, std::string_view value) {
+            return {std::string(key), false, 0, std::string(value)};
+        }
     };
     std::vector<Entry> All() const;
 
@@ -88,8 +98,9 @@ private:
     int Prepare(bool writable);  // SQLITE_OK or the failure
     void Close();
     void OpenMemoryInstead();
-    bool Commit(const std::string& key, const Unsaved& value);
-    bool Change(std::string_view key, Unsaved value);
+    bool Write(const std::string& key, const Unsaved& value);
+    bool CommitUnsaved();
+    bool Change(std::vector<std::pair<std::string, Unsaved>> changes);
     void WarnWriteFailed(const std::string& why);
     template <class F>
     void ReadRow(std::string_view key, const F& onRow) const;

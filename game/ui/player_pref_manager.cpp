@@ -90,3 +90,10 @@ ShopSaveData PlayerPrefManager::GetShopData() { return ReadSaved(KEY_SHOP_VALUE,
 void PlayerPrefManager::SetShopData(const ShopSaveData& shopData) {
     engine::Preferences().SetString(KEY_SHOP_VALUE, engine::WriteRecordJson(shopData));
 }
+
+void PlayerPrefManager::SetCoinAndShopData(int coin, const ShopSaveData& shopData) {
+    if (const auto& canvas = CanvasManager::Instance()) canvas->UpdateCoinInGame(coin);
+    using Entry = engine::PreferenceStore::Entry;
+    engine::Preferences().SetValues(
+        {Entry::Int(KEY_COIN, coin), Entry::Text(KEY_SHOP_VALUE, engine::WriteRecordJson(shopData))});
+}

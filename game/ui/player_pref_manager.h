@@ -28,4 +28,8 @@ public:
     // A new record each call: the saved one, or EquipedID 0 with no item list.
     static ShopSaveData GetShopData();
     static void SetShopData(const ShopSaveData& shopData);
+    // A purchase: the new balance and the shop record that owns the body, committed
+    // together, so that a crash never keeps the one without the other. The coin
+    // label is updated first, as Coin's write does.
+    static void SetCoinAndShopData(int coin, const ShopSaveData& shopData);
 };

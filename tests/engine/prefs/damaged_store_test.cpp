@@ -249,6 +249,35 @@ TEST_F(DamagedStoreTest, AFullStoreRefusesWritesWithOneWarningKeepsThemInMemoryA
     EXPECT_EQ(store->GetInt("COIN"), 77);
 }
 
+// A purchase is two values: refused, neither is saved; and when the disk takes
+// writes again, both go in one commit, never one without the other (the values
+// refused before used to be written one by one, each in a commit of its own).
+TEST_F(DamagedStoreTest, ValuesCommittedTogetherAreSavedWholeOrNotAtAll) {
+    SaveAsTheGame();
+    using Entry = engine::PreferenceStore::Entry;
+    const std::string big(9000, 'x');  // two more pages than the file has room for
+    {
+        auto store = engine::PreferenceStore::Open(path);
+        ASSERT_TRUE(store->LimitSize(static_cast<int64_t>(fs::file_size(path))));
+        EXPECT_FALSE(store->SetValues({Entry::Int("COIN", 34), Entry::Text("SHOP_VALUE", big)}));
+        EXPECT_EQ(store->GetInt("COIN"), 34) << "the game goes on with both";
+        EXPECT_EQ(store->GetString("SHOP_VALUE"), big);
+        // Room for a small write, not for the big one: the refused pair stays out whole.
+        ASSERT_TRUE(store->LimitSize(static_cast<int64_t>(fs::file_size(path)) + 4096));
+        EXPECT_FALSE(store->SetInt("LEVEL", 3));
+    }
+    {
+        auto store = engine::PreferenceStore::Open(path);
+        EXPECT_EQ(store->GetInt("COIN"), 1234);
+        EXPECT_NE(store->GetString("SHOP_VALUE"), big);
+        EXPECT_EQ(store->GetInt("LEVEL"), 2);
+        EXPECT_TRUE(store->SetValues({Entry::Int("COIN", 34), Entry::Text("SHOP_VALUE", big)}));
+    }
+    auto store = engine::PreferenceStore::Open(path);
+    EXPECT_EQ(store->GetInt("COIN"), 34);
+    EXPECT_EQ(store->GetString("SHOP_VALUE"), big);
+}
+
 // Writes COIN 1..40 under a file-size limit, as a full disk refuses writes, and
 // exits 0 when the game kept every value, was told which were refused, and heard
 // of it once. The last acknowledged value goes to `acknowledgedFile`.
