@@ -35,7 +35,7 @@ void UIShopController::OnFirstFrame() {
 
 void UIShopController::LoadSaveData() {
     const auto& catalogue = _shopDataAsset->ListItemData;
-    _shopSaveData = PlayerPrefManager::GetShopData();
+    _shopSaveData = PlayerPrefManager::GetShopData(catalogue);
     if (!_shopSaveData.ListShopItemSaveData || _shopSaveData.ListShopItemSaveData->empty()) {
         ShopSaveData fresh;
         fresh.EquipedID = 0;
