@@ -1,9 +1,10 @@
 #pragma once
 // The preference store: ints and strings by key, one SQLite file per user.
-// Every write is committed before it returns. A file that is damaged or not ours
-// is set aside (renamed "<file>.damaged-N") with a warning, and the game goes on
-// with a fresh store; a file that cannot be written is read, and the run's
-// changes are kept in memory. Neither ever stops the game.
+// Every write is committed before it returns. A damaged file is set aside
+// (renamed "<file>.damaged-N") as it is, with a warning, and the game goes on with
+// a fresh store; another program's file, or something that is not a file, is left
+// alone and the run keeps its saved data in memory; a file that cannot be written
+// is read, and the run's changes are kept in memory. None of them stops the game.
 
 #include <cstdint>
 #include <map>
@@ -22,8 +23,8 @@ namespace engine {
 class PreferenceStore {
 public:
     static std::unique_ptr<PreferenceStore> Open(const std::string& path);
-    // Reads the file and never writes it: changes are kept in memory. What Open
-    // falls back to when the file or its folder cannot be written.
+    // Reads the file and its log as the game would, and never writes, moves or
+    // makes anything: changes are kept in memory. For tools that only look.
     static std::unique_ptr<PreferenceStore> OpenReadOnly(const std::string& path);
     static std::unique_ptr<PreferenceStore> OpenInMemory();
     ~PreferenceStore();
@@ -35,6 +36,9 @@ public:
     bool ReadOnly() const { return readOnly_; }
     // Where a damaged file was moved when this store was opened; empty if none.
     const std::string& SetAsidePath() const { return setAside_; }
+    // The file at the path could not be used as saved data (damaged, another
+    // program's, not a file, or unreadable); the warning at opening said why.
+    bool Unusable() const { return unusable_; }
 
     bool HasKey(std::string_view key) const;
     // Absent when the key is missing or holds the other kind of value.
@@ -94,8 +98,9 @@ private:
     // A value only in memory; no value: deleted.
     using Unsaved = std::optional<Entry>;
 
-    bool OpenFile(const std::string& path, bool readOnly, std::string& why, bool& damaged);
-    int Prepare(bool writable);  // SQLITE_OK or the failure
+    bool OpenForWriting(const std::string& path, bool fresh, std::string& why);
+    void UseSnapshot(sqlite3* snapshot);  // takes it over
+    int Prepare(bool writable);           // SQLITE_OK or the failure
     void Close();
     void OpenMemoryInstead();
     bool Write(const std::string& key, const Unsaved& value);
@@ -114,6 +119,7 @@ private:
     std::string setAside_;
     bool inMemory_ = false;
     bool readOnly_ = false;
+    bool unusable_ = false;
     bool writeWarned_ = false;
     std::map<std::string, Unsaved, std::less<>> unsaved_;
     mutable std::set<std::string, std::less<>> warned_;
