@@ -38,7 +38,7 @@ void LookAt(const std::string& path, bool fileAlone, Look& look) {
     if (look.rc == SQLITE_OK)
         look.judgement = store_file::Judge(look.snapshot, path, !fileAlone && !store_file::LogOf(path).empty());
     else
-        look.judgement = {Judgement::Damaged, look.why};
+        look.judgement = {Judgement::Damaged, "damaged: " + look.why};
 }
 
 // A log beside the file that is not its own: with it the file is damaged or
@@ -142,8 +142,9 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenReadOnly(const std::string
     store->path_ = path;
     store->readOnly_ = true;
     store->writeWarned_ = true;  // nothing is ever written: no warning per change
-    const auto unusable = [&](const std::string& why) {
-        log::Warning("saved data at " + path + " cannot be used (" + why + "); it is left as it is");
+    const auto unusable = [&](const std::string& why, const std::string& theGame = "") {
+        log::Warning("saved data at " + path + " cannot be used (" + why + "); it is left as it is" +
+                     (theGame.empty() ? "" : " (" + theGame + ")"));
         store->unusable_ = true;
         store->OpenMemoryInstead();
         return std::move(store);
@@ -164,9 +165,9 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenReadOnly(const std::string
         return store;
     }
     if (look.judgement.kind == Judgement::NotOurs)
-        return unusable(look.judgement.why + "; the game leaves it alone and keeps saved data in memory");
+        return unusable(look.judgement.why, "the game leaves it alone too, and keeps saved data in memory");
     if (look.judgement.kind == Judgement::Damaged)
-        return unusable(look.judgement.why + "; the game moves it aside and starts with fresh saved data");
+        return unusable(look.judgement.why, "the game moves it aside and starts with fresh saved data");
     store->UseSnapshot(look.Take());
     return store;
 }

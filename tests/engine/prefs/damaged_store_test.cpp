@@ -31,6 +31,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A file's size and a hash of its bytes, to compare folders without printing them.
+std::string Digest(const std::string& bytes) {
+    uint64_t h = 1469598103934665603ull;
+    for (const unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    return std::to_string(bytes.size()) + " bytes, hash " + std::to_string(h);
+}
+
 int Warnings(const engine::LogCapture& logs) {
     int n = 0;
     for (const auto& l : logs.Lines()) n += l.level == engine::LogLevel::Warning;
@@ -110,7 +117,7 @@ protected:
     std::map<std::string, std::string> Folder(const fs::path& folder) const {
         std::map<std::string, std::string> files;
         for (const auto& e : fs::directory_iterator(folder))
-            files[e.path().filename().string()] = e.is_regular_file() ? ReadFile(e.path().string()) : "<not a file>";
+            files[e.path().filename().string()] = e.is_regular_file() ? Digest(ReadFile(e.path().string())) : "<not a file>";
         return files;
     }
 

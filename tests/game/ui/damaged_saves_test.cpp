@@ -484,8 +484,11 @@ TEST_F(DamagedSavesAtStart, AHeadlessStartSaysOnceWhichKeyIsDamagedAndKeepsTheOt
         int kind;
         std::string value;
     };
+    // Settings nested 100,000 deep before another key overflowed the stack at every start.
+    const std::string deep =
+        "{\"SizeJoystick\":" + std::string(100000, '[') + std::string(100000, ']') + ",\"IsSoundOn\":true}";
     for (const Case& c : {Case{kSettings, 1, "{\"SizeJoystick\":0.5,\"IsSou"}, Case{kShop, 1, std::string("{\"EquipedID\":3\0}", 16)},
-                          Case{kCoin, 1, "lots"}}) {
+                          Case{kCoin, 1, "lots"}, Case{kSettings, 1, deep}}) {
         SCOPED_TRACE(c.key);
         fs::remove_all(dir);
         fs::create_directories(dir);
