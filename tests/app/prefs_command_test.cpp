@@ -15,17 +15,11 @@
 #include "engine/core/log.h"
 #include "engine/prefs/preference_store.h"
 #include "tests/support/command_test.h"
+#include "tests/support/folder_contents.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A file's size and a hash of its bytes, to compare folders without printing them.
-std::string Digest(const std::string& bytes) {
-    uint64_t h = 1469598103934665603ull;
-    for (const unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
-    return std::to_string(bytes.size()) + " bytes, hash " + std::to_string(h);
-}
 using test::Outcome;
 
 class PrefsCommand : public test::CommandTest {
@@ -53,14 +47,7 @@ protected:
         sqlite3_finalize(st);
         sqlite3_close(db);
     }
-    std::map<std::string, std::string> Folder() const {
-        std::map<std::string, std::string> files;
-        if (!fs::exists(dir)) return files;
-        for (const auto& e : fs::directory_iterator(dir))
-            if (e.path().filename() != "out" && e.path().filename() != "err")
-                files[e.path().filename().string()] = e.is_regular_file() ? Digest(Read(e.path().string())) : "<not a file>";
-        return files;
-    }
+    std::map<std::string, std::string> Folder() const { return test::FolderContents(dir, {"out", "err"}); }
 };
 
 const char* const kShop = R"({"EquipedID":3,"ListShopItemSaveData":[{"ID":0,"Type":0},{"ID":1,"Type":0},)"

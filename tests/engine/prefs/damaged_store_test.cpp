@@ -26,17 +26,11 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/preference_store.h"
+#include "tests/support/folder_contents.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A file's size and a hash of its bytes, to compare folders without printing them.
-std::string Digest(const std::string& bytes) {
-    uint64_t h = 1469598103934665603ull;
-    for (const unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
-    return std::to_string(bytes.size()) + " bytes, hash " + std::to_string(h);
-}
 
 int Warnings(const engine::LogCapture& logs) {
     int n = 0;
@@ -113,14 +107,7 @@ protected:
         store.SetString("SHOP_VALUE", R"({"EquipedID":1,"ListShopItemSaveData":[{"ID":0,"Type":0},)"
                                       R"({"ID":1,"Type":0},{"ID":2,"Type":1}]})");
     }
-    // Every file of the folder and its bytes.
-    std::map<std::string, std::string> Folder(const fs::path& folder) const {
-        std::map<std::string, std::string> files;
-        for (const auto& e : fs::directory_iterator(folder))
-            files[e.path().filename().string()] = e.is_regular_file() ? Digest(ReadFile(e.path().string())) : "<not a file>";
-        return files;
-    }
-
+    std::map<std::string, std::string> Folder(const fs::path& folder) const { return test::FolderContents(folder); }
     // Root may write anything: a player is another user, in no group of root's.
     static bool BecomeNobody() {
         return ::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
