@@ -36,8 +36,9 @@ public:
     bool ReadOnly() const { return readOnly_; }
     // Where a damaged file was moved when this store was opened; empty if none.
     const std::string& SetAsidePath() const { return setAside_; }
-    // The file at the path could not be used as saved data (damaged, another
-    // program's, not a file, or unreadable); the warning at opening said why.
+    // The file found at the path could not be used, and the store holds nothing
+    // of it (another program's, not a file, unreadable, or damaged and left where
+    // it is); the warning at opening said why.
     bool Unusable() const { return unusable_; }
 
     bool HasKey(std::string_view key) const;

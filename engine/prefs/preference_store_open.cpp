@@ -74,11 +74,17 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path) 
         store->OpenMemoryInstead();
         return std::move(store);
     };
-    if (const std::string what = store_file::NotAFile(path); !what.empty()) {
+    // The file is there, and this run cannot use it.
+    const auto giveUp = [&](const std::string& message) {
         store->unusable_ = true;
-        return keepInMemory("saved data at " + path + " cannot be used (" + what +
-                            "); it is left as it is, and this run keeps saved data in memory only");
-    }
+        return keepInMemory(message);
+    };
+    // Not ours to touch: never written, renamed or moved.
+    const auto leaveAlone = [&](const std::string& why) {
+        return giveUp("saved data at " + path + " cannot be used (" + why +
+                      "); it is left as it is, and this run keeps saved data in memory only");
+    };
+    if (const std::string what = store_file::NotAFile(path); !what.empty()) return leaveAlone(what);
     std::error_code ec;
     if (fs::path(path).has_parent_path()) fs::create_directories(fs::path(path).parent_path(), ec);
 
@@ -91,8 +97,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path) 
     Look look;
     LookAt(path, false, look);
     if (look.Unreadable())
-        return keepInMemory("saved data at " + path + " cannot be read (" + look.why +
-                            "); this run keeps saved data in memory only");
+        return giveUp("saved data at " + path + " cannot be read (" + look.why +
+                      "); this run keeps saved data in memory only");
     if (Look alone; LogIsStray(path, look, alone)) {
         const std::string log = store_file::LogOf(path), aside = store_file::AsidePath(path);
         const std::string stray = "saved data at " + path + " has a log (" + log + ") that does not belong to it (" +
@@ -109,18 +115,13 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path) 
         std::swap(look.snapshot, alone.snapshot);
         look.judgement = alone.judgement;
     }
-    if (look.judgement.kind == Judgement::NotOurs) {
-        store->unusable_ = true;
-        return keepInMemory("saved data at " + path + " cannot be used (" + look.judgement.why +
-                            "); it is left as it is, and this run keeps saved data in memory only");
-    }
+    if (look.judgement.kind == Judgement::NotOurs) return leaveAlone(look.judgement.why);
     if (look.judgement.kind == Judgement::Damaged) {
         // Kept for inspection, exactly as it is; the game starts afresh beside it.
-        store->unusable_ = true;
         const std::string aside = store_file::AsidePath(path);
         const std::string what = "saved data at " + path + " could not be used (" + look.judgement.why + ")";
         if (!store_file::SetAside(path, aside, false, why))
-            return keepInMemory(what + " nor moved aside (" + why + "); this run keeps it in memory only");
+            return giveUp(what + " nor moved aside (" + why + "); this run keeps it in memory only");
         store->setAside_ = aside;
         if (!store->OpenForWriting(path, true, why))
             return keepInMemory(what + "; it was moved to " + aside + ", and fresh saved data cannot be made there (" +

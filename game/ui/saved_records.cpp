@@ -117,7 +117,10 @@ ShopSaveData ReadSavedShop(const std::string& text, const std::vector<ShopItemDa
                 damage.faults.push_back(path + ": expected an object, found " + node.KindName());
             } else {
                 // The ID is written and never read back: its place stands in for it.
-                if (!ReadMember(node, path + ".", "ID", entry.ID, damage)) entry.ID = static_cast<int32_t>(i);
+                if (!ReadMember(node, path + ".", "ID", entry.ID, damage)) {
+                    entry.ID = static_cast<int32_t>(i);
+                    damage.repairs.push_back("body " + std::to_string(i) + " takes its place as its ID");
+                }
                 sound = ReadMember(node, path + ".", "Type", entry.Type, damage);
             }
             if (sound) continue;
