@@ -1,66 +1,156 @@
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
+#include <optional>
 
 #include "app/commands.h"
 #include "engine/core/json_writer.h"
+#include "engine/core/log.h"
+#include "engine/io/content.h"
+#include "engine/io/data_asset.h"
 #include "engine/io/record_json.h"
 #include "engine/prefs/preference_store.h"
 #include "game/ui/player_pref_manager.h"
+#include "game/ui/saved_records.h"
+#include "game/ui/shop_data.h"
 
 namespace app {
 
 namespace {
+
+// The shop catalogue of the game's screens, so that the saved shop is read and
+// checked as the shop reads it.
+constexpr const char* kShopCatalogue = "assets/shop.json";
 
 bool ParseInt32(const std::string& text, int32_t& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-// The game's own keys have a fixed kind; records must read back as their record.
-int SetValue(engine::PreferenceStore& store, const std::string& key, const std::string& value) {
+bool IsCount(const std::string& key) { return key == PlayerPrefManager::KEY_COIN || key == PlayerPrefManager::KEY_LEVEL; }
+bool IsRecord(const std::string& key) {
+    return key == PlayerPrefManager::KEY_SETTING_VALUE || key == PlayerPrefManager::KEY_SHOP_VALUE;
+}
+
+std::vector<ShopItemData> LoadCatalogue(const std::string& contentRoot) {
+    const std::string root = contentRoot.empty() ? engine::Content::FindDefaultRoot(nullptr) : contentRoot;
+    ShopDataAsset catalogue;
     std::string error;
-    bool asInt;
-    if (key == PlayerPrefManager::KEY_COIN || key == PlayerPrefManager::KEY_LEVEL) {
-        asInt = true;
-    } else if (key == PlayerPrefManager::KEY_SETTING_VALUE) {
-        SettingSaveData check(0, true, true);
-        if (!engine::ReadRecordJson(value, check, error)) throw UsageError{key + " must be settings JSON: " + error};
-        asInt = false;
-    } else if (key == PlayerPrefManager::KEY_SHOP_VALUE) {
-        ShopSaveData check;
-        if (!engine::ReadRecordJson(value, check, error)) throw UsageError{key + " must be shop JSON: " + error};
-        asInt = false;
-    } else {
-        int32_t probe = 0;
-        asInt = store.HasKey(key) ? store.GetInt(key).has_value() : ParseInt32(value, probe);
-    }
-    bool ok;
-    if (asInt) {
+    if (engine::LoadDataAssetFile(root + "/" + kShopCatalogue, catalogue, error)) return catalogue.ListItemData;
+    engine::log::Warning("the shop catalogue cannot be read (" + error + "); saved bodies are read without it");
+    return {};
+}
+
+// Why the game would refuse `value` under `key`, or "" when it would read it as it is.
+std::string Refusal(const std::string& key, const std::string& value, const std::vector<ShopItemData>& catalogue) {
+    SavedRecordDamage damage;
+    if (IsCount(key)) {
         int32_t v = 0;
-        if (!ParseInt32(value, v)) throw UsageError{key + " holds a whole number, not '" + value + "'"};
-        ok = store.SetInt(key, v);
-    } else {
-        ok = store.SetString(key, value);
+        if (!ParseInt32(value, v)) return key + " holds a whole number, not '" + value + "'";
+        if (v < 0) return key + " " + value + " is negative (the game would read 0)";
+    } else if (key == PlayerPrefManager::KEY_SETTING_VALUE) {
+        ReadSavedSettings(value, damage);
+    } else if (key == PlayerPrefManager::KEY_SHOP_VALUE) {
+        const ShopSaveData shop = ReadSavedShop(value, catalogue, damage);
+        if (!damage.Any() && !catalogue.empty() && shop.EquipedID >= static_cast<int>(catalogue.size()))
+            return "the catalogue has no body " + std::to_string(shop.EquipedID) + " to equip";
     }
-    if (!ok) {
+    if (!damage.Any()) return "";
+    std::string faults;
+    for (const std::string& f : damage.faults) faults += (faults.empty() ? "" : "; ") + f;
+    return "the game would read it as damaged (" + faults + ")";
+}
+
+int SetValue(const std::string& path, const std::string& key, const std::string& value,
+             const std::vector<ShopItemData>& catalogue) {
+    if (const std::string why = Refusal(key, value, catalogue); !why.empty()) {
+        std::fprintf(stderr, "hideseek: %s is not set: %s\n", key.c_str(), why.c_str());
+        return 1;
+    }
+    auto store = engine::PreferenceStore::Open(path);
+    bool asInt = IsCount(key);
+    if (!IsCount(key) && !IsRecord(key)) {  // a key of its own: the kind it has, or what the value looks like
+        int32_t probe = 0;
+        asInt = store->HasKey(key) ? store->GetInt(key).has_value() : ParseInt32(value, probe);
+    }
+    int32_t number = 0;
+    if (asInt && !ParseInt32(value, number)) {
+        std::fprintf(stderr, "hideseek: %s is not set: it holds a whole number, not '%s'\n", key.c_str(), value.c_str());
+        return 1;
+    }
+    if (!(asInt ? store->SetInt(key, number) : store->SetString(key, value))) {
         std::fprintf(stderr, "hideseek: %s was not saved\n", key.c_str());
         return 1;
     }
     return 0;
 }
 
+// What the game reads under `key` (the saved-data manager's reading, with its
+// warning), or for a key of no game record the value as saved.
+struct Reading {
+    bool isInt = false;
+    int64_t number = 0;
+    std::string text;
+};
+Reading ReadAsTheGame(const engine::PreferenceStore::Entry& saved, const std::vector<ShopItemData>& catalogue) {
+    if (saved.key == PlayerPrefManager::KEY_COIN) return {true, PlayerPrefManager::Coin(), {}};
+    if (saved.key == PlayerPrefManager::KEY_LEVEL) return {true, PlayerPrefManager::Level(), {}};
+    if (saved.key == PlayerPrefManager::KEY_SETTING_VALUE)
+        return {false, 0, engine::WriteRecordJson(PlayerPrefManager::GetSettingData())};
+    if (saved.key == PlayerPrefManager::KEY_SHOP_VALUE)
+        return {false, 0, engine::WriteRecordJson(PlayerPrefManager::GetShopData(catalogue))};
+    return {saved.isInt, saved.intValue, saved.text};
+}
+
+// get and dump: the store opened to look only, which makes, moves and writes nothing.
+int Look(const std::string& path, const std::optional<std::string>& key, const std::vector<ShopItemData>& catalogue) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        std::fprintf(stderr, "hideseek: there is no saved data at %s\n", path.c_str());
+        return 1;
+    }
+    auto store = engine::PreferenceStore::OpenReadOnly(path);
+    if (store->Unusable()) return 1;  // the warning said why
+    engine::InstallPreferences(store.get());
+    engine::JsonWriter w;
+    w.BeginObject();
+    bool found = false;
+    for (const auto& saved : store->All()) {
+        if (key && saved.key != *key) continue;
+        found = true;
+        const Reading r = ReadAsTheGame(saved, catalogue);
+        if (key) {
+            std::printf("%s\n", r.isInt ? std::to_string(r.number).c_str() : r.text.c_str());
+            break;
+        }
+        w.Key(saved.key);
+        if (r.isInt)
+            w.Int(r.number);
+        else
+            w.String(r.text);
+    }
+    w.EndObject();
+    engine::InstallPreferences(nullptr);
+    if (key && !found) {
+        std::fprintf(stderr, "hideseek: no saved value '%s'\n", key->c_str());
+        return 1;
+    }
+    if (!key) std::printf("%s\n", w.Text().c_str());
+    return 0;
+}
+
 }  // namespace
 
 int RunPrefsCommand(Args& args) {
-    std::string prefsPath;
+    std::string prefsPath, contentRoot;
     std::vector<std::string> words;
     while (!args.Empty()) {
         const std::string w = args.Take();
         if (w == "--prefs")
             prefsPath = args.TakeValue(w);
         else if (w == "--content")
-            args.TakeValue(w);  // accepted everywhere, unused here
+            contentRoot = args.TakeValue(w);
         else
             words.push_back(w);
     }
@@ -69,38 +159,14 @@ int RunPrefsCommand(Args& args) {
     const size_t expected = verb == "get" ? 2 : verb == "set" ? 3 : 1;
     if ((verb != "dump" && verb != "get" && verb != "set" && verb != "reset") || words.size() != expected)
         throw UsageError{"prefs needs dump, get KEY, set KEY VALUE or reset"};
+    const std::string path = prefsPath.empty() ? engine::DefaultPreferencePath() : prefsPath;
 
-    auto store = engine::PreferenceStore::Open(prefsPath.empty() ? engine::DefaultPreferencePath() : prefsPath);
-    if (verb == "dump") {
-        engine::JsonWriter w;
-        w.BeginObject();
-        for (const auto& e : store->All()) {
-            w.Key(e.key);
-            if (e.isInt)
-                w.Int(e.intValue);
-            else
-                w.String(e.text);
-        }
-        w.EndObject();
-        std::printf("%s\n", w.Text().c_str());
-        return 0;
-    }
-    if (verb == "get") {
-        const std::string& key = words[1];
-        // Read as stored, whole number or text, so that text is not taken
-        // for a damaged number.
-        for (const auto& e : store->All()) {
-            if (e.key != key) continue;
-            if (e.isInt)
-                std::printf("%lld\n", static_cast<long long>(e.intValue));
-            else
-                std::printf("%s\n", e.text.c_str());
-            return 0;
-        }
-        std::fprintf(stderr, "hideseek: no saved value '%s'\n", key.c_str());
-        return 1;
-    }
-    if (verb == "set") return SetValue(*store, words[1], words[2]);
+    const bool shop = verb == "dump" || (words.size() > 1 && words[1] == PlayerPrefManager::KEY_SHOP_VALUE);
+    const std::vector<ShopItemData> catalogue = shop ? LoadCatalogue(contentRoot) : std::vector<ShopItemData>();
+    if (verb == "dump") return Look(path, std::nullopt, catalogue);
+    if (verb == "get") return Look(path, words[1], catalogue);
+    if (verb == "set") return SetValue(path, words[1], words[2], catalogue);
+    auto store = engine::PreferenceStore::Open(path);
     if (!store->DeleteAll()) {
         std::fprintf(stderr, "hideseek: saved data could not be reset\n");
         return 1;

@@ -63,7 +63,11 @@ void PrintUsage() {
       loaded; 3 when the matches did not end in the time they are given.
 
   hideseek prefs dump | get KEY | set KEY VALUE | reset
-      Look at and edit the saved data. dump prints one JSON object of every key.
+      Look at and edit the saved data. get and dump print what the game reads
+      (one JSON object of every key for dump), with the game's warning for a
+      damaged value, and make, move or write nothing. set refuses a value the
+      game would read as damaged. Exit status 1 when there is no such value or
+      saved data, when the file cannot be used, or when set refuses.
 
   hideseek level check FILE | --all
       Load a level headless and list every fault a player would meet, one a

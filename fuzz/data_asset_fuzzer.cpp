@@ -95,6 +95,10 @@ void FuzzSettingsFiles() {
 
 }  // namespace
 
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
+    return fuzz::MutateJson(data, size, maxSize, seed);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text = fuzz::AsText(data, size);
     for (const char* file : {kShopPath, kBodyLooksPath, "ads.json", "materials.json", "project.json", "levels/build.json"})

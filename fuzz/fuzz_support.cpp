@@ -1,9 +1,12 @@
 #include "fuzz/fuzz_support.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
@@ -86,6 +89,41 @@ void ScratchContent::Restore(const std::string& relative) const {
     else
         fs::remove(file, ec);
     if (ec) Broken("cannot restore " + file.string() + ": " + ec.message());
+}
+
+size_t MutateJson(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
+    std::minstd_rand rng(seed);
+    if (rng() % 8 != 0) return LLVMFuzzerMutate(data, size, maxSize);
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    // Depths spread over orders of magnitude, 1 to 65,543 levels.
+    size_t depth = (size_t{1} << (rng() % 17)) + rng() % 8;
+    std::string out;
+    if (rng() % 2 == 0) {
+        // A deep member placed first in an object, so that the members after it join
+        // an object that already holds the deep value.
+        const size_t brace = text.find('{', size == 0 ? 0 : rng() % size);
+        if (brace == std::string_view::npos || brace + 1 >= size || text[brace + 1] == '}')
+            return LLVMFuzzerMutate(data, size, maxSize);
+        depth = std::min(depth, maxSize > size + 8 ? (maxSize - size - 8) / 2 : 0);
+        out.append(text.substr(0, brace + 1)).append("\"d\":");
+        out.append(depth, '[').append(depth, ']').append(",").append(text.substr(brace + 1));
+    } else {
+        // A stretch of the input wrapped in brackets or one-member objects.
+        static const std::string_view kShapes[][2] = {{"[", "]"}, {"{\"a\":", "}"}};
+        const auto& shape = kShapes[rng() % 2];
+        const size_t perLevel = shape[0].size() + shape[1].size();
+        depth = std::min(depth, maxSize > size ? (maxSize - size) / perLevel : 0);
+        const size_t open = rng() % (size + 1);
+        const size_t close = open + rng() % (size - open + 1);
+        out.append(text.substr(0, open));
+        for (size_t i = 0; i < depth; ++i) out += shape[0];
+        out.append(text.substr(open, close - open));
+        for (size_t i = 0; i < depth; ++i) out += shape[1];
+        out.append(text.substr(close));
+    }
+    if (depth == 0 || out.size() > maxSize) return LLVMFuzzerMutate(data, size, maxSize);
+    std::memcpy(data, out.data(), out.size());
+    return out.size();
 }
 
 }  // namespace fuzz

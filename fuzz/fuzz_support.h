@@ -57,4 +57,14 @@ inline std::string_view AsText(const uint8_t* data, size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
+// libFuzzer's own mutations; the fuzzers of JSON text use them through MutateJson.
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+// The mutation of every fuzzer that reads JSON: mostly libFuzzer's own, but now
+// and then a stretch of the input is wrapped in brackets or one-member objects,
+// from a few to tens of thousands of levels deep. Byte mutations alone seldom
+// nest more than a few levels, and text too deep for the parser to build safely
+// would go unfound.
+size_t MutateJson(uint8_t* data, size_t size, size_t maxSize, unsigned seed);
+
 }  // namespace fuzz

@@ -4,8 +4,9 @@
 //      text, a whole number or nothing; then the settings text, a 0 byte, the shop
 //      text, a 0 byte, and the bytes of the two whole numbers (coins, level).
 //   1  the bytes of a store file, opened by the store.
-// Whatever is stored, the saved-data manager gives a record (the saved one or the
-// defaults) that writes and reads back unchanged, and the store stays usable.
+// Whatever is stored, the saved-data manager gives a record (what is sound of the
+// saved one, or the defaults) that writes and reads back unchanged, and the store
+// keeps values (saving them, unless the file is another program's).
 //
 // `fuzz-prefs --write-seeds=DIR` writes seeds of both kinds and exits.
 
@@ -114,8 +115,10 @@ void FuzzStoreFile(std::string_view bytes) {
     fuzz::Expect(store != nullptr, "the store did not open");
     engine::InstallPreferences(store.get());
     ReadAllAsTheGame();
-    fuzz::Expect(store->SetString("fuzz", "kept") && store->GetString("fuzz", "") == "kept",
-                 "the store opened on a bad file does not keep a value");
+    // Saved, or in memory only where the file is another program's and left alone.
+    const bool saved = store->SetString("fuzz", "kept");
+    fuzz::Expect(store->GetString("fuzz", "") == "kept", "the store opened on a bad file does not keep a value");
+    fuzz::Expect(saved || store->Unusable(), "the store opened on a bad file does not save a value");
     engine::InstallPreferences(nullptr);
     store.reset();
     ClearStoreFolder();
@@ -163,6 +166,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
             std::exit(0);
         }
     return 0;
+}
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
+    return fuzz::MutateJson(data, size, maxSize, seed);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

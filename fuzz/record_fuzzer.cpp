@@ -37,6 +37,10 @@ void CheckRoundTrip(std::string_view text, const Record& defaults, const char* n
 
 }  // namespace
 
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
+    return fuzz::MutateJson(data, size, maxSize, seed);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)kQuiet;
     const std::string_view text = fuzz::AsText(data, size);

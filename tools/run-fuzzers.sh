@@ -75,7 +75,9 @@ run_one() {  # run_one FUZZER: 0 when it found nothing
   local name="$1" out="$BUILD/fuzz-out/$1"
   rm -rf "$out"
   mkdir -p "$out"
-  (cd "$out" && "$BUILD/fuzz/$name" "$BUILD/corpus/$name" -dict="$ROOT/fuzz/hideseek.dict" \
+  # A stack of 1 MB, as the game's threads have on a phone: text nested too deep
+  # to be built on it overflows at a few thousand levels, which the fuzzers reach.
+  (cd "$out" && ulimit -s 1024 && "$BUILD/fuzz/$name" "$BUILD/corpus/$name" -dict="$ROOT/fuzz/hideseek.dict" \
     -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -timeout=10 -max_len=131072 \
     -artifact_prefix="$out/" -print_final_stats=1 >"$out/log.txt" 2>&1)
 }

@@ -148,6 +148,13 @@ struct DuplicateKey {
 constexpr size_t kMaxObjectMembers = 1024;
 struct TooManyMembers {};
 
+// Deeper nesting than any file of ours needs (a scene at its limit of 100 object
+// levels nests about 205 deep). The parser itself reads any depth, but the value
+// it builds is copied by recursion when its object grows, and a few thousand
+// levels overflow a small stack: the text is refused before it gets that deep.
+constexpr int kMaxDepth = 256;
+struct TooDeep {};
+
 // Builds the document as the parser's own builder does, and refuses a key that its
 // object already has: the parser itself lets a second "position" silently replace
 // the first. (The parser's callback form could check the same, but it rescans the
@@ -164,6 +171,7 @@ public:
     bool string(Json::string_t& v) { return dom_.string(v); }
     bool binary(Json::binary_t& v) { return dom_.binary(v); }
     bool start_object(std::size_t size) {
+        Enter();
         openObjects_.emplace_back();
         return dom_.start_object(size);
     }
@@ -174,31 +182,42 @@ public:
         return dom_.key(key);
     }
     bool end_object() {
+        --depth_;
         openObjects_.pop_back();
         return dom_.end_object();
     }
-    bool start_array(std::size_t size) { return dom_.start_array(size); }
-    bool end_array() { return dom_.end_array(); }
+    bool start_array(std::size_t size) {
+        Enter();
+        return dom_.start_array(size);
+    }
+    bool end_array() {
+        --depth_;
+        return dom_.end_array();
+    }
     template <class Exception>
     bool parse_error(std::size_t position, const std::string& token, const Exception& e) {
         return dom_.parse_error(position, token, e);
     }
 
 private:
+    void Enter() {
+        if (++depth_ > kMaxDepth) throw TooDeep{};
+    }
+
     nlohmann::detail::json_sax_dom_parser<Json> dom_;
     std::vector<std::set<std::string>> openObjects_;
+    int depth_ = 0;
 };
 
-}  // namespace
-
-bool JsonDocument::Parse(std::string_view text, std::string& error) {
+// Parses `text` into `root` with the checks above; false and "line L, column C: why".
+bool ParseChecked(std::string_view text, Json& root, std::string& error) {
     size_t read = 0;
     const CountingIterator first(text.data(), text.data(), &read), last(text.data() + text.size(), text.data(), nullptr);
     try {
-        Json root;
-        CheckedBuilder builder(root);
+        Json built;
+        CheckedBuilder builder(built);
         Json::sax_parse(first, last, &builder);
-        impl_->root = std::move(root);
+        root = std::move(built);
         return true;
     } catch (const Json::parse_error& e) {
         // Count lines ourselves; the parser's own text carries its internal codes.
@@ -206,6 +225,8 @@ bool JsonDocument::Parse(std::string_view text, std::string& error) {
         const auto colon = why.find(": ", why.find("parse error"));
         why = colon == std::string::npos ? why : why.substr(colon + 2);
         error = LineColumn(text, e.byte == 0 ? 0 : e.byte - 1) + ": " + why;
+    } catch (const TooDeep&) {
+        error = LineColumn(text, read - 1) + ": JSON nests more than " + std::to_string(kMaxDepth) + " levels deep";
     } catch (const TooManyMembers&) {
         error = LineColumn(text, read) + ": an object holds more than " + std::to_string(kMaxObjectMembers) + " members";
     } catch (const DuplicateKey& d) {
@@ -216,6 +237,13 @@ bool JsonDocument::Parse(std::string_view text, std::string& error) {
         const auto bracket = why.find("] ");
         error = LineColumn(text, read) + ": " + (bracket == std::string::npos ? why : why.substr(bracket + 2));
     }
+    return false;
+}
+
+}  // namespace
+
+bool JsonDocument::Parse(std::string_view text, std::string& error) {
+    if (ParseChecked(text, impl_->root, error)) return true;
     impl_->root = nullptr;
     return false;
 }
@@ -223,12 +251,10 @@ bool JsonDocument::Parse(std::string_view text, std::string& error) {
 JsonNode JsonDocument::Root() const { return JsonNode(&impl_->root); }
 
 std::string PrettyJson(std::string_view compactJson) {
-    try {
-        return Json::parse(compactJson.begin(), compactJson.end()).dump(2, ' ', false, Json::error_handler_t::replace) +
-               "\n";
-    } catch (const Json::exception&) {
-        return std::string(compactJson);
-    }
+    Json root;
+    std::string ignored;
+    if (!ParseChecked(compactJson, root, ignored)) return std::string(compactJson);
+    return root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace engine

@@ -7,64 +7,18 @@
 #include <limits>
 
 #include "engine/core/log.h"
+#include "engine/prefs/store_file_local.h"
 
 namespace engine {
 
 namespace fs = std::filesystem;
+using store_file::Exec;
+using store_file::QueryText;
 
 namespace {
 
 constexpr int kKindInt = 0;
 constexpr int kKindString = 1;
-constexpr int kApplicationId = 0x48534B31;  // "HSK1": marks our files
-
-int Exec(sqlite3* db, const char* sql, std::string& why) {
-    char* message = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
-    if (rc != SQLITE_OK) why = message ? message : sqlite3_errmsg(db);
-    sqlite3_free(message);
-    return rc;
-}
-
-int QueryText(sqlite3* db, const char* sql, std::string& out, std::string& why) {
-    sqlite3_stmt* st = nullptr;
-    if (const int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr); rc != SQLITE_OK) {
-        why = sqlite3_errmsg(db);
-        return rc;
-    }
-    int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) {
-        const auto* t = sqlite3_column_text(st, 0);
-        out = t ? reinterpret_cast<const char*>(t) : "";
-        rc = SQLITE_OK;
-    } else if (rc == SQLITE_DONE) {
-        rc = SQLITE_OK;
-    } else {
-        why = sqlite3_errmsg(db);
-    }
-    sqlite3_finalize(st);
-    return rc;
-}
-
-// Failures that come from where the file is (a full disk, no write permission, a
-// lock held elsewhere), not from what is in it: the file is kept where it is.
-bool IsPlaceProblem(int rc) {
-    switch (rc & 0xff) {
-        case SQLITE_READONLY:
-        case SQLITE_FULL:
-        case SQLITE_CANTOPEN:
-        case SQLITE_PERM:
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-            return true;
-        case SQLITE_IOERR:
-            return rc != SQLITE_IOERR_SHORT_READ;  // a short read is a cut-off file
-        default:
-            return false;
-    }
-}
-
 // What a row holds, for messages: "text", "a number with a fraction", ...
 std::string DescribeValue(int kind, int type) {
     if (kind != kKindInt && kind != kKindString) return "a value of unknown kind " + std::to_string(kind);
@@ -87,215 +41,10 @@ PreferenceStore* gInstalled = nullptr;
 
 }  // namespace
 
-std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
-    auto store = std::make_unique<PreferenceStore>(OpenKey{});
-    std::string why;
-    bool damaged = false;
-    store->inMemory_ = true;
-    store->path_ = ":memory:";
-    if (!store->OpenFile(":memory:", false, why, damaged)) log::Error("preference store in memory failed: " + why);
-    return store;
-}
-
-std::unique_ptr<PreferenceStore> PreferenceStore::OpenReadOnly(const std::string& path) {
-    auto store = std::make_unique<PreferenceStore>(OpenKey{});
-    store->path_ = path;
-    store->readOnly_ = true;
-    store->writeWarned_ = true;  // nothing is ever written: no warning per change
-    std::string why;
-    bool damaged = false;
-    if (store->OpenFile(path, true, why, damaged)) return store;
-    log::Warning("saved data at " + path + " cannot be read (" + why + "); this run keeps its changes in memory only");
-    store->OpenMemoryInstead();
-    return store;
-}
-
-std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path) {
-    auto store = std::make_unique<PreferenceStore>(OpenKey{});
-    store->path_ = path;
-    std::error_code ec;
-    if (fs::path(path).has_parent_path()) fs::create_directories(fs::path(path).parent_path(), ec);
-
-    std::string why;
-    bool damaged = false;
-    if (store->OpenFile(path, false, why, damaged)) return store;
-    store->Close();
-
-    // The disk or the file refuses writes: what is saved is still worth reading.
-    if (!damaged) {
-        std::string readWhy;
-        if (store->OpenFile(path, true, readWhy, damaged)) {
-            store->readOnly_ = true;
-            store->writeWarned_ = true;
-            log::Warning("saved data at " + path + " cannot be written (" + why +
-                         "); it is read as saved, and this run's changes are kept in memory only");
-            return store;
-        }
-        store->Close();
-        if (!damaged) {
-            log::Warning("saved data cannot be kept at " + path + " (" + why + "); this run keeps it in memory only");
-            store->OpenMemoryInstead();
-            return store;
-        }
-        why = readWhy;
-    }
-
-    // Damaged or not ours: keep it for inspection, start afresh beside it.
-    std::string aside;
-    for (int n = 1; n < 1000; ++n) {
-        aside = path + ".damaged-" + std::to_string(n);
-        if (!fs::exists(aside, ec)) break;
-    }
-    fs::rename(path, aside, ec);
-    if (ec) {
-        log::Warning("saved data at " + path + " could not be used (" + why + ") nor moved aside (" + ec.message() +
-                     "); this run keeps it in memory only");
-        store->OpenMemoryInstead();
-        return store;
-    }
-    for (const char* suffix : {"-wal", "-shm", "-journal"})
-        if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, aside + suffix, ec);
-    store->setAside_ = aside;
-    std::string again;
-    if (store->OpenFile(path, false, again, damaged)) {
-        log::Warning("saved data at " + path + " could not be used (" + why + "); it was moved to " + aside +
-                     " and the game starts with fresh saved data");
-        return store;
-    }
-    log::Warning("saved data at " + path + " could not be used (" + why + "); it was moved to " + aside +
-                 ", and fresh saved data cannot be made there (" + again + "); this run keeps it in memory only");
-    store->OpenMemoryInstead();
-    return store;
-}
-
-bool PreferenceStore::OpenFile(const std::string& path, bool readOnly, std::string& why, bool& damaged) {
-    damaged = false;
-    // SQLite reads a file cut inside its last page as if the rest were zeros and
-    // may find nothing wrong. The file is whole pages unless its log still holds
-    // writes to replay into it.
-    std::error_code sizeError, logError;
-    const uintmax_t size = fs::file_size(path, sizeError);
-    const uintmax_t logSize = fs::file_size(path + "-wal", logError);
-    const bool wholePages = !sizeError && size > 0 && (logError || logSize == 0);
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
-                      SQLITE_OPEN_FULLMUTEX;
-    if (const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr); rc != SQLITE_OK) {
-        why = db_ ? sqlite3_errmsg(db_) : "cannot open";
-        damaged = !IsPlaceProblem(rc);
-        return false;
-    }
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
-    // Every failure below is about what the file holds unless SQLite says otherwise.
-    const auto fail = [&](int rc) {
-        damaged = !IsPlaceProblem(rc);
-        return false;
-    };
-
-    std::string check;
-    if (const int rc = QueryText(db_, "PRAGMA quick_check", check, why)) return fail(rc);
-    if (check != "ok") {
-        why = "damaged: " + check;
-        damaged = true;
-        return false;
-    }
-    if (wholePages) {
-        std::string pageSize;
-        if (const int rc = QueryText(db_, "PRAGMA page_size", pageSize, why)) return fail(rc);
-        if (const uintmax_t page = std::strtoull(pageSize.c_str(), nullptr, 10); page == 0 || size % page != 0) {
-            why = "damaged: it ends inside a page, at byte " + std::to_string(size);
-            damaged = true;
-            return false;
-        }
-    }
-    std::string appId, tables;
-    if (const int rc = QueryText(db_, "PRAGMA application_id", appId, why)) return fail(rc);
-    // Ours: marked with our id, or brand new (nothing in it but maybe our table,
-    // when an earlier first start was cut short).
-    std::string others;
-    if (const int rc = QueryText(db_, "SELECT count(*) FROM sqlite_master WHERE name <> 'prefs'", others, why))
-        return fail(rc);
-    if (appId != std::to_string(kApplicationId) && (appId != "0" || others != "0")) {
-        why = "not a preference store of this game";
-        damaged = true;
-        return false;
-    }
-    if (const int rc = QueryText(db_, "SELECT count(*) FROM sqlite_master WHERE name = 'prefs'", tables, why))
-        return fail(rc);
-    if (!readOnly) {
-        if (sqlite3_db_readonly(db_, "main") == 1) {  // SQLite opened it read-only: the file refuses writes
-            why = "the file is read-only";
-            return false;
-        }
-        // WAL with full sync: a write that returned survives a crash or a power cut.
-        if (path != ":memory:")
-            if (const int rc = Exec(db_, "PRAGMA journal_mode=WAL", why)) return fail(rc);
-        if (const int rc = Exec(db_, "PRAGMA synchronous=FULL", why)) return fail(rc);
-        // Only a new file is written to here: a full disk must not stop the reading of a store.
-        if (tables == "0" || appId == "0") {
-            if (const int rc = Exec(db_,
-                                    "BEGIN IMMEDIATE;"
-                                    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL,"
-                                    " kind INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID;"
-                                    "PRAGMA application_id=1213418289;"
-                                    "COMMIT;",
-                                    why)) {
-                std::string ignored;
-                Exec(db_, "ROLLBACK", ignored);
-                return fail(rc);
-            }
-            tables = "1";
-        }
-    }
-    if (tables == "0") return true;  // read-only and new: nothing saved yet, nothing to prepare
-    std::string columns;
-    if (const int rc = QueryText(db_, "SELECT group_concat(name) FROM pragma_table_info('prefs')", columns, why))
-        return fail(rc);
-    if (columns != "key,kind,value") {
-        why = "unexpected layout of the prefs table";
-        damaged = true;
-        return false;
-    }
-    if (const int rc = Prepare(!readOnly)) {
-        why = sqlite3_errmsg(db_);
-        return fail(rc);
-    }
-    return true;
-}
-
-int PreferenceStore::Prepare(bool writable) {
-    int rc = sqlite3_prepare_v2(db_, "SELECT kind, value FROM prefs WHERE key = ?1", -1, &select_, nullptr);
-    if (rc != SQLITE_OK || !writable) return rc;
-    rc = sqlite3_prepare_v2(db_,
-                            "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
-                            " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                            -1, &upsert_, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    return sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &remove_, nullptr);
-}
-
-void PreferenceStore::Close() {
-    for (sqlite3_stmt** st : {&select_, &upsert_, &remove_}) {
-        sqlite3_finalize(*st);
-        *st = nullptr;
-    }
-    if (db_) sqlite3_close_v2(db_);
-    db_ = nullptr;
-}
-
-// No file at all: the values of this run live in the unsaved map, and every
-// write says it was not saved.
-void PreferenceStore::OpenMemoryInstead() {
-    Close();
-    inMemory_ = true;
-    readOnly_ = true;
-    writeWarned_ = true;
-}
-
 PreferenceStore::~PreferenceStore() {
     if (gInstalled == this) gInstalled = nullptr;
     // A last try for what the disk refused: there may be room by now.
-    for (auto it = unsaved_.begin(); it != unsaved_.end() && Commit(it->first, it->second);) it = unsaved_.erase(it);
+    if (!unsaved_.empty()) CommitUnsaved();
     Close();
 }
 
@@ -378,9 +127,9 @@ void PreferenceStore::WarnWriteFailed(const std::string& why) {
                  "); the game goes on with its values in memory and saves them when the disk takes writes again");
 }
 
-bool PreferenceStore::Commit(const std::string& key, const Unsaved& value) {
+// One row written or deleted, inside the transaction of CommitUnsaved.
+bool PreferenceStore::Write(const std::string& key, const Unsaved& value) {
     sqlite3_stmt* st = value ? upsert_ : remove_;
-    if (!st) return false;  // read-only: the warning came with the opening
     sqlite3_reset(st);
     sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (value) {
@@ -392,40 +141,54 @@ bool PreferenceStore::Commit(const std::string& key, const Unsaved& value) {
     }
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
-    if (rc == SQLITE_DONE) return true;
-    WarnWriteFailed(sqlite3_errmsg(db_));
-    return false;
+    return rc == SQLITE_DONE;
 }
 
-bool PreferenceStore::Change(std::string_view key, Unsaved value) {
-    const std::string k(key);
-    warned_.erase(k);  // a new value: a later fault in it is news
-    if (!Commit(k, value)) {
-        unsaved_[k] = std::move(value);
+// Everything only in memory, committed in one transaction: the change just made
+// and whatever the disk refused before, so that what belongs together is never
+// saved in part.
+bool PreferenceStore::CommitUnsaved() {
+    if (!upsert_) return false;  // read-only: the warning came with the opening
+    std::string why;
+    bool ok = Exec(db_, "BEGIN IMMEDIATE", why) == SQLITE_OK;
+    for (auto it = unsaved_.begin(); ok && it != unsaved_.end(); ++it) {
+        ok = Write(it->first, it->second);
+        if (!ok) why = sqlite3_errmsg(db_);
+    }
+    ok = ok && Exec(db_, "COMMIT", why) == SQLITE_OK;
+    if (!ok) {
+        if (!sqlite3_get_autocommit(db_)) {
+            std::string ignored;
+            Exec(db_, "ROLLBACK", ignored);
+        }
+        WarnWriteFailed(why);
         return false;
     }
-    unsaved_.erase(k);
-    // The disk takes writes again: save what it refused before.
-    for (auto it = unsaved_.begin(); it != unsaved_.end() && Commit(it->first, it->second);) it = unsaved_.erase(it);
+    unsaved_.clear();
     return true;
 }
 
-bool PreferenceStore::SetInt(std::string_view key, int32_t value) {
-    Entry e;
-    e.key = key;
-    e.isInt = true;
-    e.intValue = value;
-    return Change(key, std::move(e));
+bool PreferenceStore::Change(std::vector<std::pair<std::string, Unsaved>> changes) {
+    for (auto& [key, value] : changes) {
+        warned_.erase(key);  // a new value: a later fault in it is news
+        unsaved_[key] = std::move(value);
+    }
+    return CommitUnsaved();
 }
+
+bool PreferenceStore::SetInt(std::string_view key, int32_t value) { return SetValues({Entry::Int(key, value)}); }
 
 bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
-    Entry e;
-    e.key = key;
-    e.text = value;
-    return Change(key, std::move(e));
+    return SetValues({Entry::Text(key, value)});
 }
 
-bool PreferenceStore::DeleteKey(std::string_view key) { return Change(key, std::nullopt); }
+bool PreferenceStore::SetValues(const std::vector<Entry>& values) {
+    std::vector<std::pair<std::string, Unsaved>> changes;
+    for (const Entry& e : values) changes.emplace_back(e.key, e);
+    return Change(std::move(changes));
+}
+
+bool PreferenceStore::DeleteKey(std::string_view key) { return Change({{std::string(key), std::nullopt}}); }
 
 bool PreferenceStore::DeleteAll() {
     std::string why;

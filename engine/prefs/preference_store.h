@@ -1,9 +1,10 @@
 #pragma once
 // The preference store: ints and strings by key, one SQLite file per user.
-// Every write is committed before it returns. A file that is damaged or not ours
-// is set aside (renamed "<file>.damaged-N") with a warning, and the game goes on
-// with a fresh store; a file that cannot be written is read, and the run's
-// changes are kept in memory. Neither ever stops the game.
+// Every write is committed before it returns. A damaged file is set aside
+// (renamed "<file>.damaged-N") as it is, with a warning, and the game goes on with
+// a fresh store; another program's file, or something that is not a file, is left
+// alone and the run keeps its saved data in memory; a file that cannot be written
+// is read, and the run's changes are kept in memory. None of them stops the game.
 
 #include <cstdint>
 #include <map>
@@ -22,8 +23,8 @@ namespace engine {
 class PreferenceStore {
 public:
     static std::unique_ptr<PreferenceStore> Open(const std::string& path);
-    // Reads the file and never writes it: changes are kept in memory. What Open
-    // falls back to when the file or its folder cannot be written.
+    // Reads the file and its log as the game would, and never writes, moves or
+    // makes anything: changes are kept in memory. For tools that only look.
     static std::unique_ptr<PreferenceStore> OpenReadOnly(const std::string& path);
     static std::unique_ptr<PreferenceStore> OpenInMemory();
     ~PreferenceStore();
@@ -35,6 +36,10 @@ public:
     bool ReadOnly() const { return readOnly_; }
     // Where a damaged file was moved when this store was opened; empty if none.
     const std::string& SetAsidePath() const { return setAside_; }
+    // The file found at the path could not be used, and the store holds nothing
+    // of it (another program's, not a file, unreadable, or damaged and left where
+    // it is); the warning at opening said why.
+    bool Unusable() const { return unusable_; }
 
     bool HasKey(std::string_view key) const;
     // Absent when the key is missing or holds the other kind of value.
@@ -51,6 +56,11 @@ public:
     bool SetInt(std::string_view key, int32_t value);
     bool SetString(std::string_view key, std::string_view value);
     bool DeleteKey(std::string_view key);
+    struct Entry;
+    // Several values in one transaction: all of them are committed, or none is (and
+    // all are kept in memory as one refused change). What must never be saved
+    // half, as a purchase's coins and body.
+    bool SetValues(const std::vector<Entry>& values);
     bool DeleteAll();
     // Changes the disk has refused so far and that are only in memory.
     size_t UnsavedCount() const { return unsaved_.size(); }
@@ -68,6 +78,11 @@ public:
         bool isInt = false;
         int64_t intValue = 0;
         std::string text;
+
+        static Entry Int(std::string_view key, int32_t value) { return {std::string(key), true, value, {}}; }
+        static Entry Text(std::string_view key, std::string_view value) {
+            return {std::string(key), false, 0, std::string(value)};
+        }
     };
     std::vector<Entry> All() const;
 
@@ -84,12 +99,14 @@ private:
     // A value only in memory; no value: deleted.
     using Unsaved = std::optional<Entry>;
 
-    bool OpenFile(const std::string& path, bool readOnly, std::string& why, bool& damaged);
-    int Prepare(bool writable);  // SQLITE_OK or the failure
+    bool OpenForWriting(const std::string& path, bool fresh, std::string& why);
+    void UseSnapshot(sqlite3* snapshot);  // takes it over
+    int Prepare(bool writable);           // SQLITE_OK or the failure
     void Close();
     void OpenMemoryInstead();
-    bool Commit(const std::string& key, const Unsaved& value);
-    bool Change(std::string_view key, Unsaved value);
+    bool Write(const std::string& key, const Unsaved& value);
+    bool CommitUnsaved();
+    bool Change(std::vector<std::pair<std::string, Unsaved>> changes);
     void WarnWriteFailed(const std::string& why);
     template <class F>
     void ReadRow(std::string_view key, const F& onRow) const;
@@ -103,6 +120,7 @@ private:
     std::string setAside_;
     bool inMemory_ = false;
     bool readOnly_ = false;
+    bool unusable_ = false;
     bool writeWarned_ = false;
     std::map<std::string, Unsaved, std::less<>> unsaved_;
     mutable std::set<std::string, std::less<>> warned_;

@@ -2,11 +2,14 @@
 // The one door to saved data: the coin balance, the level last started, the
 // settings and the shop. Every read goes to the preference store; nothing is cached.
 // A damaged value (not its kind, not its record, or out of what the game can
-// save) reads as the defaults of its own key, with one warning naming the key.
+// save) is read for what is sound in it: a damaged field or body is repaired, the
+// rest kept, and one warning names the key; nothing sound means the key's defaults.
 
 #include <string>
+#include <vector>
 
 #include "game/ui/save_data.h"
+#include "game/ui/shop_data.h"
 
 class PlayerPrefManager {
 public:
@@ -27,5 +30,12 @@ public:
     static void SetSettingData(const SettingSaveData& settingData);
     // A new record each call: the saved one, or EquipedID 0 with no item list.
     static ShopSaveData GetShopData();
+    // The same, for the shop screen: a damaged body takes its state in `catalogue`
+    // (a new player's) instead of being locked.
+    static ShopSaveData GetShopData(const std::vector<ShopItemData>& catalogue);
     static void SetShopData(const ShopSaveData& shopData);
+    // A purchase: the new balance and the shop record that owns the body, committed
+    // together, so that a crash never keeps the one without the other. The coin
+    // label is updated first, as Coin's write does.
+    static void SetCoinAndShopData(int coin, const ShopSaveData& shopData);
 };

@@ -35,7 +35,7 @@ void UIShopController::OnFirstFrame() {
 
 void UIShopController::LoadSaveData() {
     const auto& catalogue = _shopDataAsset->ListItemData;
-    _shopSaveData = PlayerPrefManager::GetShopData();
+    _shopSaveData = PlayerPrefManager::GetShopData(catalogue);
     if (!_shopSaveData.ListShopItemSaveData || _shopSaveData.ListShopItemSaveData->empty()) {
         ShopSaveData fresh;
         fresh.EquipedID = 0;
@@ -123,12 +123,14 @@ void UIShopController::BuyItemClick(int id) {
     if (IsLocked(id)) return;
     ShopItem& cell = *Cell(id);
     const int cost = cell.GetShopItemData().Cost;
-    if (PlayerPrefManager::Coin() < cost) return;
-    PlayerPrefManager::Coin(PlayerPrefManager::Coin() - cost);
+    const int coin = PlayerPrefManager::Coin();
+    if (coin < cost) return;
+    // The coins and the body are saved in one commit, before the equip saves again.
+    (*_shopSaveData.ListShopItemSaveData)[static_cast<size_t>(id)].Type = ShopItemType::FREE;
+    PlayerPrefManager::SetCoinAndShopData(coin - cost, _shopSaveData);
     ShopItemData data = cell.GetShopItemData();
     data.Type = ShopItemType::FREE;
     cell.SetShopItemData(data);
-    (*_shopSaveData.ListShopItemSaveData)[static_cast<size_t>(id)].Type = ShopItemType::FREE;
     SelectItemClick(id);
     RefreshCoin();
 }

@@ -88,9 +88,9 @@ TEST_F(CliTest, PrefsCanBeSetReadDumpedAndReset) {
               R"({"COIN":120,"SETTING_VALUE":"{\"SizeJoystick\":0.5,\"IsSoundOn\":false,\"IsMusicOn\":true}"})" "\n");
 
     const Outcome badCoin = Hideseek("prefs set COIN lots" + p);
-    EXPECT_EQ(badCoin.status, 2);
+    EXPECT_EQ(badCoin.status, 1);
     const Outcome badSettings = Hideseek("prefs set SETTING_VALUE '{\"IsSoundOn\":1}'" + p);
-    EXPECT_EQ(badSettings.status, 2);
+    EXPECT_EQ(badSettings.status, 1);
     EXPECT_NE(badSettings.err.find("IsSoundOn: expected true or false"), std::string::npos) << badSettings.err;
     EXPECT_EQ(Hideseek("prefs get LEVEL" + p).status, 1);
 

@@ -2,22 +2,31 @@
 // write: the game goes on, says so once, and loses nothing that was saved.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/fs.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "engine/core/log.h"
 #include "engine/prefs/preference_store.h"
+#include "tests/support/folder_contents.h"
 
 namespace {
 
@@ -78,6 +87,33 @@ protected:
         return ok;
     }
 
+    // The store as the game leaves it when it is killed: its values still in the
+    // log (-wal) beside the file, with the log's index (-shm).
+    void SaveAndGetKilled() {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            auto store = engine::PreferenceStore::Open(path).release();  // never closed
+            SaveValues(*store);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_GT(fs::file_size(path + "-wal"), 0u);
+    }
+    static void SaveValues(engine::PreferenceStore& store) {
+        store.SetInt("COIN", 1234);
+        store.SetInt("LEVEL", 2);
+        store.SetString("SETTING_VALUE", R"({"SizeJoystick":0.5,"IsSoundOn":false,"IsMusicOn":true})");
+        store.SetString("SHOP_VALUE", R"({"EquipedID":1,"ListShopItemSaveData":[{"ID":0,"Type":0},)"
+                                      R"({"ID":1,"Type":0},{"ID":2,"Type":1}]})");
+    }
+    std::map<std::string, std::string> Folder(const fs::path& folder) const { return test::FolderContents(folder); }
+    // Root may write anything: a player is another user, in no group of root's.
+    static bool BecomeNobody() {
+        return ::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
+               ::setresuid(65534, 65534, 65534) == 0;
+    }
+
     fs::path dir;
     std::string path;
 };
@@ -107,6 +143,13 @@ TEST_F(DamagedStoreTest, ACutOrOverwrittenFileIsSetAsideWithOneWarningAndTheNext
     cases.push_back({"the header, then random bytes", whole.substr(0, 100) + noise.substr(100)});
     cases.push_back({"the first page, then random bytes", whole.substr(0, page) + noise.substr(page)});
     cases.push_back({"a text file", "COIN=1234\nLEVEL=2\n"});
+    // The header's file format versions: a write version above 2 made SQLite open the
+    // file read-only, and the game never saved again, told the file was read-only.
+    for (const size_t at : {size_t{18}, size_t{19}}) {
+        std::string newer = whole;
+        newer[at] = 3;
+        cases.push_back({"header byte " + std::to_string(at) + " is 3", newer});
+    }
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -143,6 +186,101 @@ TEST_F(DamagedStoreTest, EachDamagedFileGetsItsOwnPlaceAside) {
     }
     EXPECT_EQ(ReadFile(path + ".damaged-1").substr(0, 9), "damaged 1");
     EXPECT_EQ(ReadFile(path + ".damaged-3").substr(0, 9), "damaged 3");
+}
+
+// A log (-wal) of another database beside the store, left there by a copy or a
+// restore: SQLite would take its pages for the store's own. It is set aside with
+// the file exactly as they were, and the game goes on with the file alone.
+TEST_F(DamagedStoreTest, AStrayLogIsSetAsideWithTheFileAsTheyWereAndTheFileIsReadWithoutIt) {
+    SaveAsTheGame();
+    const std::string saved = ReadFile(path);
+    const std::string other = (dir / "other.db").string();
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {  // another program's database, killed with its log
+            sqlite3* db = nullptr;
+            sqlite3_open(other.c_str(), &db);
+            sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA application_id=7; CREATE TABLE notes(t);"
+                             "INSERT INTO notes VALUES ('not the player''s');", nullptr, nullptr, nullptr);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
+    const std::string strayLog = ReadFile(other + "-wal");
+    ASSERT_GT(strayLog.size(), 0u);
+    fs::copy_file(other + "-wal", path + "-wal");
+
+    engine::LogCapture logs;
+    auto store = engine::PreferenceStore::Open(path);
+    EXPECT_EQ(Warnings(logs), 1);
+    EXPECT_TRUE(logs.ContainsPart("saved data at " + path + " has a log (" + path + "-wal) that does not belong to it"))
+        << (logs.Lines().empty() ? "" : logs.Lines()[0].text);
+    EXPECT_TRUE(ReadFile(path + ".damaged-1") == saved) << "the file set aside as it was";
+    EXPECT_TRUE(ReadFile(path + ".damaged-1-wal") == strayLog) << "with the log beside it";
+    EXPECT_FALSE(store->ReadOnly());
+    ExpectSavedAsTheGame(*store);
+    EXPECT_TRUE(ReadFile(path) == saved) << "opening wrote nothing into the player's file";
+    EXPECT_TRUE(store->SetInt("COIN", 77));
+    store.reset();
+    EXPECT_EQ(engine::PreferenceStore::Open(path)->GetInt("COIN"), 77);
+}
+
+// What is not the game's own file is never written, renamed or moved: another
+// program's database, a FIFO, a folder. The game says so at once and keeps this
+// run's saved data in memory.
+TEST_F(DamagedStoreTest, WhatIsNotOursIsLeftAsItIsAndTheRunKeepsItsDataInMemory) {
+    const auto database = [](const std::string& sql) {
+        return [sql](const std::string& p) {
+            sqlite3* db = nullptr;
+            sqlite3_open(p.c_str(), &db);
+            sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a database with another application id",
+         database("PRAGMA application_id=7; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+                  " value NOT NULL) WITHOUT ROWID; INSERT INTO prefs VALUES ('COIN', 0, 5);"),
+         "another program's database, application id 7"},
+        {"a database without an application id and with tables of its own",
+         database("CREATE TABLE notes(t); INSERT INTO notes VALUES ('mine');"),
+         "another program's database, with the tables notes"},
+        {"a database without an application id, its prefs table of another layout",
+         database("CREATE TABLE prefs(name, setting); INSERT INTO prefs VALUES ('volume', 3);"),
+         "another program's database, with a prefs table of its own (name, setting)"},
+        {"a FIFO", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); }, "it is a FIFO, not a file"},
+        {"a folder", [](const std::string& p) { fs::create_directory(p); }, "it is a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.make(path);
+        const auto before = Folder(dir);
+        // In a child with an alarm: opening a FIFO used to wait forever.
+        EXPECT_EXIT(
+            {
+                ::alarm(10);
+                engine::LogCapture logs;
+                auto store = engine::PreferenceStore::Open(path);
+                const bool ok = Warnings(logs) == 1 &&
+                                logs.ContainsPart("saved data at " + path + " cannot be used (" + c.says +
+                                                  "); it is left as it is, and this run keeps saved data in memory only") &&
+                                store->InMemory() && !store->HasKey("COIN") && !store->SetInt("COIN", 9999) &&
+                                store->GetInt("COIN") == 9999;
+                for (const auto& l : logs.Lines()) std::fprintf(stderr, "%s\n", l.text.c_str());
+                std::fprintf(stderr, ok ? "as expected\n" : "not as expected\n");
+                ::_exit(ok ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "as expected");
+        EXPECT_EQ(Folder(dir), before) << "nothing written, renamed, moved or made beside it";
+    }
 }
 
 // ---- a file that may not be written ----
@@ -209,6 +347,92 @@ TEST_F(DamagedStoreTest, NoPlaceForAFileKeepsTheRunsValuesInMemoryWithOneWarning
     EXPECT_TRUE(logs.ContainsPart("this run keeps it in memory only"));
 }
 
+// The store in a place that takes no writes: a folder and file the player may read
+// and not write (WAL mode needs its -shm beside the file), or a full file system.
+// Whether the game closed the store or was killed with its values still in the
+// log, it reads what was saved, says once that changes will not be kept, and
+// writes nothing there.
+TEST_F(DamagedStoreTest, AStoreInAPlaceThatTakesNoWritesIsReadAsSaved) {
+    enum class Left { Closed, KilledWithLog, KilledLogIndexGone };
+    struct Place {
+        const char* what;
+        bool needsRoot;
+    };
+    const Place places[] = {{"a folder and file that may only be read", false}, {"a full file system", true}};
+    for (const Place& place : places) {
+        for (const Left left : {Left::Closed, Left::KilledWithLog, Left::KilledLogIndexGone}) {
+            const std::string what = std::string(place.what) + (left == Left::Closed          ? ", closed"
+                                                                : left == Left::KilledWithLog ? ", killed with its log"
+                                                                                              : ", killed, the log's index gone");
+            SCOPED_TRACE(what);
+            if (place.needsRoot && ::geteuid() != 0) {
+                std::printf("[ SKIPPED  ] %s: mounting a small file system needs root\n", what.c_str());
+                continue;
+            }
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            const fs::path folder = place.needsRoot ? dir / "small" : dir;
+            if (place.needsRoot) {
+                fs::create_directories(folder);
+                if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") != 0) {
+                    std::printf("[ SKIPPED  ] %s: no tmpfs here (%s)\n", what.c_str(), std::strerror(errno));
+                    continue;
+                }
+            }
+            path = (folder / "prefs.sqlite").string();
+            if (left == Left::Closed)
+                SaveAsTheGame();
+            else
+                SaveAndGetKilled();
+            if (left == Left::KilledLogIndexGone) fs::remove(path + "-shm");
+            if (place.needsRoot) {
+                std::ofstream fill(folder / "fill", std::ios::binary);
+                const std::string block(4096, 'f');
+                while (fill.write(block.data(), block.size())) fill.flush();
+            } else {
+                fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                            fs::perms::others_exec);
+                for (const auto& e : fs::directory_iterator(folder))
+                    fs::permissions(e.path(), fs::perms::owner_read | fs::perms::others_read);
+            }
+            const auto before = Folder(folder);
+            EXPECT_EXIT(
+                {
+                    if (!place.needsRoot && ::geteuid() == 0 && !BecomeNobody()) ::_exit(3);
+                    engine::LogCapture logs;
+                    auto store = engine::PreferenceStore::Open(path);
+                    // Refused at the opening, or (a full disk where the log's index is still
+                    // there) at the first write: one warning either way, and nothing lost.
+                    const bool read = store->GetInt("COIN") == 1234 && store->GetInt("LEVEL") == 2 &&
+                                      store->HasKey("SHOP_VALUE") && !store->SetInt("COIN", 34) &&
+                                      store->GetInt("COIN") == 34;
+                    const bool said =
+                        Warnings(logs) == 1 &&
+                        (logs.ContainsPart("saved data at " + path + " cannot be written (")
+                             ? logs.ContainsPart("it is read as saved, and this run's changes are kept in memory only")
+                             : logs.ContainsPart("saved data could not be written to " + path + " ("));
+                    for (const auto& l : logs.Lines()) std::fprintf(stderr, "%s\n", l.text.c_str());
+                    std::fprintf(stderr, read && said ? "as expected\n" : "not as expected: COIN %d\n",
+                                 store->GetInt("COIN", -1));
+                    ::_exit(read && said ? 0 : 1);
+                },
+                ::testing::ExitedWithCode(0), "as expected");
+            if (!place.needsRoot) {
+                EXPECT_EQ(Folder(folder), before) << "nothing written, set aside or made";
+            } else {
+                fs::remove(folder / "fill");  // room again: what was saved is all there
+                auto store = engine::PreferenceStore::Open(path);
+                EXPECT_TRUE(store->SetAsidePath().empty());
+                EXPECT_EQ(store->IntegrityReport(), "ok");
+                ExpectSavedAsTheGame(*store);
+            }
+            if (place.needsRoot) ::umount2(folder.c_str(), MNT_DETACH);
+            fs::permissions(folder, fs::perms::owner_all);
+        }
+    }
+    path = (dir / "prefs.sqlite").string();
+}
+
 // ---- a full disk ----
 
 TEST_F(DamagedStoreTest, AFullStoreRefusesWritesWithOneWarningKeepsThemInMemoryAndSavesThemWhenThereIsRoom) {
@@ -247,6 +471,35 @@ TEST_F(DamagedStoreTest, AFullStoreRefusesWritesWithOneWarningKeepsThemInMemoryA
     EXPECT_EQ(store->GetString("SETTING_VALUE"), big);
     EXPECT_EQ(store->GetString("SHOP_VALUE"), big);
     EXPECT_EQ(store->GetInt("COIN"), 77);
+}
+
+// A purchase is two values: refused, neither is saved; and when the disk takes
+// writes again, both go in one commit, never one without the other (the values
+// refused before used to be written one by one, each in a commit of its own).
+TEST_F(DamagedStoreTest, ValuesCommittedTogetherAreSavedWholeOrNotAtAll) {
+    SaveAsTheGame();
+    using Entry = engine::PreferenceStore::Entry;
+    const std::string big(9000, 'x');  // two more pages than the file has room for
+    {
+        auto store = engine::PreferenceStore::Open(path);
+        ASSERT_TRUE(store->LimitSize(static_cast<int64_t>(fs::file_size(path))));
+        EXPECT_FALSE(store->SetValues({Entry::Int("COIN", 34), Entry::Text("SHOP_VALUE", big)}));
+        EXPECT_EQ(store->GetInt("COIN"), 34) << "the game goes on with both";
+        EXPECT_EQ(store->GetString("SHOP_VALUE"), big);
+        // Room for a small write, not for the big one: the refused pair stays out whole.
+        ASSERT_TRUE(store->LimitSize(static_cast<int64_t>(fs::file_size(path)) + 4096));
+        EXPECT_FALSE(store->SetInt("LEVEL", 3));
+    }
+    {
+        auto store = engine::PreferenceStore::Open(path);
+        EXPECT_EQ(store->GetInt("COIN"), 1234);
+        EXPECT_NE(store->GetString("SHOP_VALUE"), big);
+        EXPECT_EQ(store->GetInt("LEVEL"), 2);
+        EXPECT_TRUE(store->SetValues({Entry::Int("COIN", 34), Entry::Text("SHOP_VALUE", big)}));
+    }
+    auto store = engine::PreferenceStore::Open(path);
+    EXPECT_EQ(store->GetInt("COIN"), 34);
+    EXPECT_EQ(store->GetString("SHOP_VALUE"), big);
 }
 
 // Writes COIN 1..40 under a file-size limit, as a full disk refuses writes, and

@@ -116,8 +116,10 @@ TEST_F(PreferenceStoreTest, ADatabaseOfAnotherProgramIsNotTakenOver) {
     ASSERT_EQ(sqlite3_exec(db, "PRAGMA application_id=7", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
     auto store = engine::PreferenceStore::Open(path);
-    EXPECT_EQ(store->SetAsidePath(), path + ".damaged-1");
+    EXPECT_TRUE(store->SetAsidePath().empty()) << "never moved";
+    EXPECT_TRUE(store->InMemory());
     EXPECT_FALSE(store->HasKey("COIN"));
+    EXPECT_FALSE(fs::exists(path + ".damaged-1"));
 }
 
 TEST_F(PreferenceStoreTest, TruncatedStoreFilesNeverStopTheGame) {

@@ -21,6 +21,8 @@
 #include "engine/prefs/preference_store.h"
 #include "engine/ui/text_label.h"
 #include "game/ui/player_pref_manager.h"
+#include "game/ui/ui_setting_controller.h"
+#include "game/ui/ui_shop_controller.h"
 #include "tests/support/command_test.h"
 #include "tests/support/match_world.h"
 
@@ -75,10 +77,21 @@ std::string Field(const Read& r, const std::string& key) {
                                                                                 : std::to_string(r.level);
 }
 
-// One damaged key, the others intact: reads as `mustFallBack` says (or, when the
-// damage may still be a record the game could save, either way), the others as
-// saved, and one warning exactly when the key fell back to its defaults.
-void ExpectReadAround(const std::string& key, bool mustFallBack) {
+// What the game must read from a damaged key: `reads` (a record's text, or a
+// count in decimal), with one warning when `warns`. With no `reads` the damage may
+// still be a value the game could have saved: it reads as something, with one
+// warning at the most.
+struct Expectation {
+    std::optional<std::string> reads;
+    bool warns = true;
+};
+Expectation Warns(std::string reads) { return {std::move(reads), true}; }
+Expectation ReadsAsSaved(std::string reads) { return {std::move(reads), false}; }
+const Expectation kEither{std::nullopt, false};
+
+// One damaged key, the others intact: the key reads as expected, the others as
+// saved, and a warning says which key and why.
+void ExpectReadAround(const std::string& key, const Expectation& expected) {
     engine::LogCapture logs;
     const Read read = ReadAsTheGame();
     EXPECT_EQ(ReadAsTheGame(), read) << "reading again reads the same";
@@ -87,16 +100,16 @@ void ExpectReadAround(const std::string& key, bool mustFallBack) {
             EXPECT_EQ(Field(read, other), Field(Intact(), other)) << other << " is intact";
         }
     }
-    const bool fellBack = Field(read, key) == Field(Defaults(), key);
-    if (mustFallBack) {
-        EXPECT_TRUE(fellBack) << "read " << Field(read, key);
-    }
     std::vector<std::string> warnings;
     for (const auto& l : logs.Lines())
         if (l.level == engine::LogLevel::Warning) warnings.push_back(l.text);
-    ASSERT_EQ(warnings.size(), fellBack ? 1u : 0u) << (warnings.empty() ? "" : warnings[0]);
-    if (!fellBack) return;
-    // "saved KEY is damaged (why); the defaults are used"
+    ASSERT_LE(warnings.size(), 1u) << warnings[0];
+    if (expected.reads) {
+        EXPECT_EQ(Field(read, key), *expected.reads);
+        ASSERT_EQ(warnings.size(), expected.warns ? 1u : 0u) << (warnings.empty() ? "" : warnings[0]);
+    }
+    if (warnings.empty()) return;
+    // "saved KEY is damaged (why); what the game does"
     const std::string& w = warnings[0];
     EXPECT_EQ(w.rfind("saved " + key + " is damaged (", 0), 0u) << w;
     EXPECT_NE(w.find("); "), std::string::npos) << w;
@@ -105,20 +118,22 @@ void ExpectReadAround(const std::string& key, bool mustFallBack) {
 
 struct TextCase {
     std::string what, text;
-    bool mustFallBack;
+    Expectation expected;
 };
 
-// The damage a stored record text can suffer.
-std::vector<TextCase> DamagedTexts(const std::string& intact) {
+// The damage a stored record text can suffer. Text that is not JSON of an object
+// holds nothing sound: it reads as `defaults`.
+std::vector<TextCase> DamagedTexts(const std::string& intact, const std::string& defaults) {
     std::vector<TextCase> cases;
     for (size_t cut = 0; cut < intact.size(); ++cut)
-        cases.push_back({"cut at byte " + std::to_string(cut), intact.substr(0, cut), true});
+        cases.push_back({"cut at byte " + std::to_string(cut), intact.substr(0, cut), Warns(defaults)});
     for (size_t bit = 0; bit < intact.size() * 8; ++bit) {
         std::string flipped = intact;
         flipped[bit / 8] = static_cast<char>(flipped[bit / 8] ^ (1 << (bit % 8)));
-        // A flip may leave a record the game could have saved; one that is not
-        // even JSON never reads as one.
-        cases.push_back({"bit " + std::to_string(bit) + " flipped: " + flipped, flipped, !json::accept(flipped)});
+        // A flip may leave a record the game could have saved, or one with a single
+        // damaged field; one that is not even JSON never reads as one.
+        cases.push_back({"bit " + std::to_string(bit) + " flipped: " + flipped, flipped,
+                         json::accept(flipped) ? kEither : Warns(defaults)});
     }
     const size_t name = intact.find('"') + 1;  // inside the first member name
     for (const std::string& bad : {std::string(1, '\0'), std::string("\xff"), std::string("\xc3"),
@@ -128,36 +143,43 @@ std::vector<TextCase> DamagedTexts(const std::string& intact) {
             text.insert(at, bad);
             cases.push_back({"bytes " + json(std::string(bad)).dump(-1, ' ', true, json::error_handler_t::replace) +
                                  " at " + std::to_string(at),
-                             text, true});
+                             text, Warns(defaults)});
         }
     for (const char* text : {" ", "\n\t", "null", "true", "0", "\"text\"", "[]", "[{}]"})
-        cases.push_back({std::string("the text ") + text, text, true});
+        cases.push_back({std::string("the text ") + text, text, Warns(defaults)});
     return cases;
 }
 
-// Every field of the record given each kind of JSON value in turn. `valid` lists,
-// by path, the replacements that are still a record the game could have saved.
-std::vector<TextCase> WrongKinds(const std::string& intact,
-                                 const std::map<std::string, std::set<std::string>>& valid) {
+// Every field of the record, and every object and list on the way to it, given
+// each kind of JSON value in turn. `reads` says what the game reads then: the
+// changed record as it is (no warning) or that part repaired and the rest kept.
+using ReadOf = std::function<Expectation(const json& changed, const std::string& pointer, const std::string& value)>;
+std::vector<TextCase> WrongKinds(const std::string& intact, const ReadOf& reads) {
     const std::vector<std::string> replacements = {"null", "true",       "0",           "1",      "1.5", "-1",
                                                    "2147483648", "-2147483649", "1e300",  "\"1\"", "[]", "{}"};
     const json record = json::parse(intact);
     std::vector<TextCase> cases;
     const json leaves = record.flatten();
     for (const auto& item : leaves.items()) {
-        // Each leaf, and each object and list on the way to it.
         for (json::json_pointer p(item.key()); !p.empty(); p = p.parent_pointer()) {
-            if (!valid.count(p.to_string())) continue;
             for (const std::string& r : replacements) {
                 json changed = record;
                 changed[p] = json::parse(r);
                 const std::string what = p.to_string() + " = " + r;
                 if (std::any_of(cases.begin(), cases.end(), [&](const TextCase& c) { return c.what == what; })) continue;
-                cases.push_back({what, changed.dump(), !valid.at(p.to_string()).count(r)});
+                cases.push_back({what, changed.dump(), reads(changed, p.to_string(), r)});
             }
         }
     }
     return cases;
+}
+
+// The record as the game writes it: members in its own order, floats as it prints them.
+template <class Record>
+std::string Normalized(const json& j, Record record) {
+    std::string error;
+    EXPECT_TRUE(engine::ReadRecordJson(j.dump(), record, error)) << error;
+    return engine::WriteRecordJson(record);
 }
 
 class DamagedSaves : public ::testing::Test {
@@ -174,7 +196,7 @@ protected:
             SCOPED_TRACE(key + ", " + c.what);
             SaveIntact(*store);
             store->SetString(key, c.text);
-            ExpectReadAround(key, c.mustFallBack);
+            ExpectReadAround(key, c.expected);
             if (HasFatalFailure() || HasFailure()) return;  // one case's story is enough
         }
     }
@@ -182,25 +204,59 @@ protected:
     std::unique_ptr<engine::PreferenceStore> store;
 };
 
-TEST_F(DamagedSaves, TheSettingsRecordCutFlippedOrBrokenReadsAsItsDefaults) {
-    ExpectEachTextReadAround(kSettings, DamagedTexts(kSettingsText));
-    ExpectEachTextReadAround(kSettings, WrongKinds(kSettingsText, {{"/SizeJoystick", {"0", "1"}},
-                                                                   {"/IsSoundOn", {"true"}},
-                                                                   {"/IsMusicOn", {"true"}}}));
+TEST_F(DamagedSaves, TheSettingsRecordCutFlippedOrBrokenReadsWhatIsSound) {
+    ExpectEachTextReadAround(kSettings, DamagedTexts(kSettingsText, Defaults().settings));
+    // One damaged field takes its default; the others keep what was saved.
+    const json defaults = json::parse(Defaults().settings);
+    const std::map<std::string, std::set<std::string>> valid = {
+        {"/SizeJoystick", {"0", "1"}}, {"/IsSoundOn", {"true"}}, {"/IsMusicOn", {"true"}}};
+    ExpectEachTextReadAround(kSettings, WrongKinds(kSettingsText, [&](json changed, const std::string& p,
+                                                                     const std::string& value) {
+                                 if (valid.at(p).count(value)) return ReadsAsSaved(Normalized(changed, SettingSaveData(0, true, true)));
+                                 changed[json::json_pointer(p)] = defaults[json::json_pointer(p)];
+                                 return Warns(Normalized(changed, SettingSaveData(0, true, true)));
+                             }));
 }
 
-TEST_F(DamagedSaves, TheShopRecordCutFlippedOrBrokenReadsAsItsDefaults) {
-    ExpectEachTextReadAround(kShop, DamagedTexts(kShopText));
-    // Bodies 0, 1 and 3 are owned; only they can be equipped. IDs in the list are
-    // never read back, so any whole number fits there; an empty entry is a free body.
-    std::map<std::string, std::set<std::string>> valid = {{"/EquipedID", {"0", "1"}},
-                                                          {"/ListShopItemSaveData", {"null", "[]"}},
-                                                          {"/ListShopItemSaveData/3", {"{}"}},
-                                                          {"/ListShopItemSaveData/3/Type", {"0"}},
-                                                          {"/ListShopItemSaveData/5", {"{}"}},
-                                                          {"/ListShopItemSaveData/5/ID", {"0", "1", "-1"}},
-                                                          {"/ListShopItemSaveData/5/Type", {"0", "1"}}};
-    ExpectEachTextReadAround(kShop, WrongKinds(kShopText, valid));
+TEST_F(DamagedSaves, TheShopRecordCutFlippedOrBrokenReadsWhatIsSound) {
+    ExpectEachTextReadAround(kShop, DamagedTexts(kShopText, Defaults().shop));
+    // Body 3 is equipped; bodies 0, 1 and 3 are owned. A damaged entry (no
+    // catalogue at hand) is read as locked, unless it is the equipped body, which
+    // is owned; its ID, written but never read back, may be any whole number and
+    // is its place when damaged. A bad equipped ID equips the first owned body.
+    const auto reads = [](json changed, const std::string& p, const std::string& value) -> Expectation {
+        const json intact = json::parse(kShopText);
+        auto& list = changed["ListShopItemSaveData"];
+        const bool whole = value != "1.5" && value != "1e300" && value != "2147483648" && value != "-2147483649" &&
+                           value != "null" && value != "true" && value != "\"1\"" && value != "[]" && value != "{}";
+        if (p == "/EquipedID") {
+            if (value == "0" || value == "1") return ReadsAsSaved(changed.dump());
+            changed["EquipedID"] = 0;
+            return Warns(changed.dump());
+        }
+        if (p == "/ListShopItemSaveData") {
+            if (value == "null" || value == "[]") return ReadsAsSaved(changed.dump());
+            changed["ListShopItemSaveData"] = nullptr;
+            return Warns(changed.dump());
+        }
+        const int entry = std::stoi(p.substr(std::string("/ListShopItemSaveData/").size()));
+        const std::string member = p.substr(p.rfind('/') + 1);
+        if (member == "ID" && whole) return ReadsAsSaved(changed.dump());
+        if (member == "ID") {
+            list[entry]["ID"] = entry;
+            return Warns(changed.dump());
+        }
+        if (member == "Type" && (value == "0" || value == "1")) {
+            if (entry != 3 || value == "0") return ReadsAsSaved(changed.dump());
+            changed["EquipedID"] = 0;  // the equipped body no longer owned
+            return Warns(changed.dump());
+        }
+        // The whole entry, or its Type, damaged.
+        list[entry] = {{"ID", member == "Type" ? intact["ListShopItemSaveData"][entry]["ID"] : json(entry)},
+                       {"Type", entry == 3 ? 0 : 2}};
+        return Warns(changed.dump());
+    };
+    ExpectEachTextReadAround(kShop, WrongKinds(kShopText, reads));
 }
 
 // The counts as whole numbers of the wrong sign, and as other kinds of value.
@@ -212,19 +268,19 @@ TEST_F(DamagedSaves, TheCountsFlippedNegativeOrOfTheWrongKindReadAsZero) {
             SCOPED_TRACE(key + " = " + std::to_string(flipped));
             SaveIntact(*store);
             store->SetInt(key, flipped);
-            ExpectReadAround(key, flipped < 0);
+            ExpectReadAround(key, flipped < 0 ? Warns("0") : ReadsAsSaved(std::to_string(flipped)));
         }
         for (const int32_t v : {-1, std::numeric_limits<int32_t>::min()}) {
             SCOPED_TRACE(key + " = " + std::to_string(v));
             SaveIntact(*store);
             store->SetInt(key, v);
-            ExpectReadAround(key, true);
+            ExpectReadAround(key, Warns("0"));
         }
         for (const std::string& text : {std::to_string(intact), std::string(""), std::string("12\0", 3), std::string("\xff")}) {
             SCOPED_TRACE(key + " as text " + json(text).dump(-1, ' ', true, json::error_handler_t::replace));
             SaveIntact(*store);
             store->SetString(key, text);
-            ExpectReadAround(key, true);
+            ExpectReadAround(key, Warns("0"));
         }
     }
     SaveIntact(*store);
@@ -297,7 +353,7 @@ TEST_F(DamagedRows, RowsOfTheWrongTypeOrSizeReadAsTheDefaultsOfTheirKey) {
         Write(c.key, c.kind, c.bind);
         auto store = engine::PreferenceStore::Open(prefs);
         engine::InstallPreferences(store.get());
-        ExpectReadAround(c.key, c.mustFallBack);
+        ExpectReadAround(c.key, c.mustFallBack ? Warns(Field(Defaults(), c.key)) : ReadsAsSaved(Field(Intact(), c.key)));
         engine::InstallPreferences(nullptr);
     }
 }
@@ -362,6 +418,53 @@ INSTANTIATE_TEST_SUITE_P(
         InGameCase{"CoinsNegative", kCoin, [](engine::PreferenceStore& s) { s.SetInt(kCoin, -1234); }}),
     [](const auto& row) { return std::string(row.param.what); });
 
+// One damaged body or setting in a game played on: the shop and the settings
+// screen show everything else as saved, and their next save writes it all back,
+// the damaged part repaired (a body from the catalogue, a setting its default),
+// rather than a new player's record over what the player owns.
+TEST(DamagedSavesRepaired, TheNextSaveKeepsEverythingSoundAndRepairsTheDamagedPart) {
+    struct Case {
+        const char* what;
+        std::string key, damaged, savedAfter;
+        std::function<void(test::TestWorld&)> change;
+    };
+    std::string shop = kShopText;
+    shop.replace(shop.find("{\"ID\":1,\"Type\":0}"), 17, "{\"ID\":1,\"Type\":9}");  // the Bear, free in the catalogue
+    std::string shopAfter = kShopText;
+    shopAfter.replace(shopAfter.find("\"EquipedID\":3"), 13, "\"EquipedID\":0");
+    const Case cases[] = {
+        {"a body of an unknown type", kShop, shop, shopAfter,
+         [](test::TestWorld& t) {
+             auto& screen = *t.Find("Screens/ShopScreen").GetComponent<UIShopController>();
+             EXPECT_EQ(screen.ListShopItem.at(1)->GetShopItemData().Type, ShopItemType::FREE) << "as the catalogue has it";
+             EXPECT_EQ(screen.ListShopItem.at(3)->GetShopItemData().Type, ShopItemType::FREE) << "still owned";
+             screen.SelectItemClick(0);
+         }},
+        {"a joystick size beyond the slider", kSettings, R"({"SizeJoystick":7,"IsSoundOn":false,"IsMusicOn":true})",
+         R"({"SizeJoystick":0,"IsSoundOn":false,"IsMusicOn":false})",
+         [](test::TestWorld& t) {
+             EXPECT_FALSE(t.Find("Screens/SettingScreen/SoundButton/On").ActiveSelf()) << "sound stays off";
+             t.Find("Screens/SettingScreen").GetComponent<UISettingController>()->btnMusic_Click();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TestWorld t(test::ShippedContentRoot());
+        SaveIntact(t.prefs());
+        t.prefs().SetString(c.key, c.damaged);
+        engine::LogCapture logs;
+        t.LoadText(test::MatchScene({}));
+        t.StepSeconds(1);
+        const std::string screen = c.key == kShop ? "Screens/ShopScreen" : "Screens/SettingScreen";
+        t.Find(screen).SetActive(true);
+        t.Step(2);
+        c.change(t);
+        EXPECT_EQ(t.prefs().GetString(c.key), c.savedAfter);
+        EXPECT_TRUE(logs.ContainsPart("saved " + c.key + " is damaged (")) << "said once";
+        EXPECT_TRUE(logs.ContainsPart(", the rest is kept"));
+    }
+}
+
 // ---- a real start of the game ----
 
 class DamagedSavesAtStart : public DamagedRows {
@@ -381,8 +484,11 @@ TEST_F(DamagedSavesAtStart, AHeadlessStartSaysOnceWhichKeyIsDamagedAndKeepsTheOt
         int kind;
         std::string value;
     };
+    // Settings nested 100,000 deep before another key overflowed the stack at every start.
+    const std::string deep =
+        "{\"SizeJoystick\":" + std::string(100000, '[') + std::string(100000, ']') + ",\"IsSoundOn\":true}";
     for (const Case& c : {Case{kSettings, 1, "{\"SizeJoystick\":0.5,\"IsSou"}, Case{kShop, 1, std::string("{\"EquipedID\":3\0}", 16)},
-                          Case{kCoin, 1, "lots"}}) {
+                          Case{kCoin, 1, "lots"}, Case{kSettings, 1, deep}}) {
         SCOPED_TRACE(c.key);
         fs::remove_all(dir);
         fs::create_directories(dir);
