@@ -491,6 +491,7 @@ PreferenceStore& Preferences() {
 }
 
 void InstallPreferences(PreferenceStore* store) { gInstalled = store; }
+PreferenceStore* InstalledPreferences() { return gInstalled; }
 
 std::string DefaultPreferencePath() {
     fs::path base;

@@ -55,6 +55,8 @@ public:
     const std::shared_ptr<engine::Mesh>& ViewMesh() const { return viewMesh; }
     const std::shared_ptr<engine::Mesh>& CatchZoneMesh() const { return catchZoneMesh; }
     float CatchRadius() const { return viewRadius - _detaRadius; }  // targets are sought this far
+    // The ends of the rays of the fan drawn last, in world space, by increasing angle.
+    const std::vector<engine::Vec3>& ViewPoints() const { return viewPoints_; }
 
     static void DescribeFields(engine::RecordFields<FieldOfView>& f) {
         f.Add("viewRadius", &FieldOfView::viewRadius);
