@@ -23,6 +23,9 @@ int SetValue(engine::PreferenceStore& store, const std::string& key, const std::
     bool asInt;
     if (key == PlayerPrefManager::KEY_COIN || key == PlayerPrefManager::KEY_LEVEL) {
         asInt = true;
+    } else if (key == PlayerPrefManager::KEY_CONE_PALETTE) {
+        if (value != "0" && value != "1") throw UsageError{key + " is 0 (the game's colours) or 1 (colour-safe), not '" + value + "'"};
+        asInt = true;
     } else if (key == PlayerPrefManager::KEY_SETTING_VALUE) {
         SettingSaveData check(0, true, true);
         if (!engine::ReadRecordJson(value, check, error)) throw UsageError{key + " must be settings JSON: " + error};

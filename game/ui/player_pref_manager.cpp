@@ -77,6 +77,20 @@ int PlayerPrefManager::Level() { return ReadCount(KEY_LEVEL); }
 
 void PlayerPrefManager::Level(int value) { engine::Preferences().SetInt(KEY_LEVEL, value); }
 
+int PlayerPrefManager::ConePalette() {
+    const engine::PreferenceStore& store = engine::Preferences();
+    if (!store.HasKey(KEY_CONE_PALETTE)) return 0;
+    const std::optional<int32_t> value = store.GetInt(KEY_CONE_PALETTE);
+    if (value && (*value == 0 || *value == 1)) return *value;
+    store.WarnAboutValue(KEY_CONE_PALETTE, "saved " + KEY_CONE_PALETTE + " is damaged (" +
+                                               (value ? std::to_string(*value) + " is neither 0 nor 1"
+                                                      : std::string("it is not a whole number")) +
+                                               "); 0 is used");
+    return 0;
+}
+
+void PlayerPrefManager::ConePalette(int value) { engine::Preferences().SetInt(KEY_CONE_PALETTE, value); }
+
 SettingSaveData PlayerPrefManager::GetSettingData() {
     return ReadSaved(KEY_SETTING_VALUE, SettingSaveData(0, true, true), &CheckSettings);
 }

@@ -6,6 +6,7 @@
 #include "engine/core/trace_sink.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "game/replay/catch_replay.h"
 #include "game/ui/audio_manager.h"
 #include "game/ui/mobile_reward_video_ad.h"
 #include "game/ui/player_pref_manager.h"
@@ -21,6 +22,7 @@ void UIEndGameController::ShowEndGame(bool isWin, int countStar) {
     _gobjWingamePanel->SetActive(isWin);
     _gobjLosegamePanel->SetActive(!isWin);
     if (_gobjNoVideo) _gobjNoVideo->SetActive(false);
+    if (_gobjSeeHow) _gobjSeeHow->SetActive(CatchReplayOffered(GetWorld()) != CatchReplayKind::None);
 }
 
 void UIEndGameController::ShowStar(int count) {
