@@ -81,11 +81,10 @@ int PlayerPrefManager::ConePalette() {
     const engine::PreferenceStore& store = engine::Preferences();
     if (!store.HasKey(KEY_CONE_PALETTE)) return 0;
     const std::optional<int32_t> value = store.GetInt(KEY_CONE_PALETTE);
-    if (value && (*value == 0 || *value == 1)) return *value;
-    store.WarnAboutValue(KEY_CONE_PALETTE, "saved " + KEY_CONE_PALETTE + " is damaged (" +
-                                               (value ? std::to_string(*value) + " is neither 0 nor 1"
-                                                      : std::string("it is not a whole number")) +
-                                               "); 0 is used");
+    if (!value) return 0;  // not a whole number: the store has said so
+    if (*value == 0 || *value == 1) return *value;
+    store.WarnAboutValue(KEY_CONE_PALETTE,
+                         "saved " + KEY_CONE_PALETTE + " is damaged (" + std::to_string(*value) + " is neither 0 nor 1); 0 is used");
     return 0;
 }
 
