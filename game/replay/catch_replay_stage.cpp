@@ -25,6 +25,7 @@ constexpr float kPathWidth = 0.22f;  // metres
 // up), the markers over both, so that the see-through cone does not tint them.
 constexpr float kPathLift = 0.36f;
 constexpr float kMarkerLift = 0.5f;
+constexpr float kHeightForLifeSize = 16;  // metres of camera height up to which the figures keep their size
 
 engine::Look& AddLook(engine::SceneObject& o, engine::LookShape shape, engine::Vec3 size, const char* material) {
     auto& look = o.AddComponent<engine::Look>();
@@ -82,7 +83,7 @@ std::vector<engine::Ref<engine::SceneObject>> LeftOut(engine::World& world, cons
 
 }  // namespace
 
-CatchReplayStage::CatchReplayStage(engine::World& world, const CatchReplay& replay, bool clearPalette)
+CatchReplayStage::CatchReplayStage(engine::World& world, const CatchReplay& replay, bool clearPalette, Insets insets)
     : world_(world), replay_(replay), clearPalette_(clearPalette) {
     engine::SceneObject& root = world.CreateObject("CatchReplay");
     root_ = engine::Ref<engine::SceneObject>(&root);
@@ -120,7 +121,7 @@ CatchReplayStage::CatchReplayStage(engine::World& world, const CatchReplay& repl
         figures_.push_back(std::move(f));
     }
 
-    FrameCamera(PictureAspect(world));
+    FrameCamera(PictureAspect(world), insets);
     if (engine::RenderSystem* render = engine::RenderSystem::Of(world)) render->SetHiddenObjects(LeftOut(world, root));
 }
 
@@ -129,7 +130,7 @@ CatchReplayStage::~CatchReplayStage() {
     if (engine::SceneObject* root = root_.Get()) root->Destroy();
 }
 
-void CatchReplayStage::FrameCamera(float aspect) {
+void CatchReplayStage::FrameCamera(float aspect, Insets insets) {
     engine::Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
     float ground = 0;
     size_t n = 0;
@@ -152,12 +153,19 @@ void CatchReplayStage::FrameCamera(float aspect) {
     const engine::Vec2 centre = (min_ + max_) * 0.5f;
     const engine::Vec2 half = (max_ - min_) * 0.5f;
     const float tanHalf = std::tan(kFieldOfView * 0.5f * 0.017453292f);
-    // High enough that both the width and the depth of the ground fit.
-    const float height = std::max(half.y / tanHalf, half.x / (tanHalf * std::max(aspect, 0.1f)));
+    const float top = std::clamp(insets.top, 0.0f, 0.45f), bottom = std::clamp(insets.bottom, 0.0f, 0.45f);
+    const float band = 1 - top - bottom;  // of the picture's height, free to see the ground
+    // High enough that both the width and the depth of the ground fit the free band.
+    const float height = std::max(half.y / (tanHalf * band), half.x / (tanHalf * std::max(aspect, 0.1f)));
     const float groundY = n ? ground / static_cast<float>(n) : 0;
-    // Straight down, the picture's top towards +z.
-    camera_->GetTransform().SetPositionAndRotation({centre.x, groundY + height, centre.y},
+    // Straight down, the picture's top towards +z; moved so that the band's
+    // middle (above the picture's by bottom - top halves) looks at the centre.
+    const float shift = (bottom - top) * height * tanHalf;
+    camera_->GetTransform().SetPositionAndRotation({centre.x, groundY + height, centre.y - shift},
                                                    engine::QuatFromEuler({90, 0, 0}));
+    // Seen from higher up (hiders far apart), the figures grow so that they still read.
+    figureScale_ = std::clamp(height / kHeightForLifeSize, 1.0f, 3.0f);
+    for (Figure& f : figures_) f.marker->GetTransform().SetLocalScale(engine::Vec3(figureScale_));
 }
 
 engine::Vec3 CatchReplayStage::CameraPosition() const { return camera_->GetTransform().Position(); }
@@ -173,7 +181,7 @@ void CatchReplayStage::Show(size_t index) {
         for (engine::Vec3& p : walked) p.y += kPathLift;
         std::vector<engine::Vec3> vertices;
         std::vector<int> triangles;
-        cone_mesh::AddStrip(walked, kPathWidth, vertices, triangles);
+        cone_mesh::AddStrip(walked, kPathWidth * figureScale_, vertices, triangles);
         engine::Mesh& path = *figures_[t].path;
         path.Clear();
         path.SetVertices(std::move(vertices));

@@ -15,9 +15,16 @@
 #include "engine/core/world.h"
 #include "game/replay/catch_replay.h"
 
+// Shares of the picture's height the screen covers at its top and bottom (the
+// replay's banner and button): the ground is framed between them.
+struct PictureInsets {
+    float top = 0, bottom = 0;
+};
+
 class CatchReplayStage {
 public:
-    CatchReplayStage(engine::World& world, const CatchReplay& replay, bool clearPalette);
+    using Insets = PictureInsets;
+    CatchReplayStage(engine::World& world, const CatchReplay& replay, bool clearPalette, Insets insets = {});
     ~CatchReplayStage();
     CatchReplayStage(const CatchReplayStage&) = delete;
     CatchReplayStage& operator=(const CatchReplayStage&) = delete;
@@ -37,7 +44,7 @@ private:
         std::shared_ptr<engine::Mesh> path;
     };
 
-    void FrameCamera(float aspect);
+    void FrameCamera(float aspect, Insets insets);
 
     engine::World& world_;
     const CatchReplay& replay_;
@@ -47,5 +54,6 @@ private:
     std::shared_ptr<engine::Mesh> fan_, zone_, outline_;
     std::vector<Figure> figures_;
     bool clearPalette_ = false;
+    float figureScale_ = 1;
     engine::Vec2 min_{0, 0}, max_{0, 0};
 };

@@ -1,11 +1,14 @@
 #include "game/replay/ui_catch_replay_controller.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/trace_sink.h"
 #include "engine/core/world.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 #include "game/replay/catch_replay_stage.h"
 #include "game/ui/audio_manager.h"
 #include "game/ui/player_pref_manager.h"
@@ -24,6 +27,26 @@ void TraceScreen(const char* name, bool shown) {
 }
 
 const char* KindText(CatchReplayKind kind) { return kind == CatchReplayKind::Caught ? "caught" : "time up"; }
+
+// How much of the picture the screen's own parts cover: from the top down to
+// the lowest edge of what sits in its upper half, and from the bottom up to the
+// highest edge of what sits in its lower half.
+CatchReplayStage::Insets Covered(engine::World& world, const engine::SceneObject& screen) {
+    CatchReplayStage::Insets insets;
+    const engine::UISystem* ui = engine::UISystem::Of(world);
+    if (!ui || ui->ScreenSize().y <= 0) return insets;
+    const float h = ui->ScreenSize().y;
+    for (int i = 0; i < screen.ChildCount(); ++i) {
+        const engine::UIRect* rect = screen.Child(i).GetComponent<engine::UIRect>();
+        if (!rect) continue;
+        const float lo = rect->ScreenMin().y / h, hi = rect->ScreenMax().y / h;
+        if ((lo + hi) / 2 > 0.5f)
+            insets.top = std::max(insets.top, 1 - lo);
+        else
+            insets.bottom = std::max(insets.bottom, hi);
+    }
+    return insets;
+}
 
 }  // namespace
 
@@ -64,7 +87,8 @@ void UICatchReplayController::btnSeeHow_Click() {
         TraceScreen("gameplay", false);
         _gobjHud->SetActive(false);
     }
-    stage_ = std::make_unique<CatchReplayStage>(GetWorld(), replay_, PlayerPrefManager::ConePalette() == 1);
+    stage_ = std::make_unique<CatchReplayStage>(GetWorld(), replay_, PlayerPrefManager::ConePalette() == 1,
+                                                Covered(GetWorld(), Object()));
     elapsed_ = 0;
     index_ = 0;
     ShowFrame();

@@ -33,6 +33,17 @@ Positions Standing() {
     return p;
 }
 
+// One autopilot match on a shipped level, up to its end screen.
+void PlayToTheEndScreen(test::TestWorld& w, int level, GameMode mode, uint64_t seed) {
+    w.world().GetRandom().Seed(seed);
+    w.LoadLevel(level);
+    MatchDriver driver(w.world(), mode, 1, seed);
+    while (!driver.Finished() && w.world().GetTime().gameTime < driver.TimeLimit()) {
+        driver.BeforeFrame(w.world());
+        w.Step();
+    }
+}
+
 struct Played {
     std::vector<CatchReplay> replays;  // of each match that offered one
     std::vector<CatchReplayKind> kinds;
@@ -128,13 +139,7 @@ TEST(CatchReplay, TheMatchPlayedAgainWalksWhereTheMatchWalkedFrameForFrame) {
 // match played again, and the saved data is not written by it.
 TEST(CatchReplay, PreparingItLeavesTheMatchItsTraceAndItsSavedDataAlone) {
     test::TestWorld w(test::ShippedContentRoot());
-    w.world().GetRandom().Seed(2);
-    w.LoadLevel(0);
-    MatchDriver driver(w.world(), GameMode::HIDER, 1, 2);
-    while (!driver.Finished() && w.world().GetTime().gameTime < driver.TimeLimit()) {
-        driver.BeforeFrame(w.world());
-        w.Step();
-    }
+    PlayToTheEndScreen(w, 0, GameMode::HIDER, 2);
     ASSERT_EQ(CatchReplayOffered(w.world()), CatchReplayKind::Caught);
     w.prefs().DeleteKey(PlayerPrefManager::KEY_LEVEL);  // the match played again would write it at its start
     const auto savedBefore = w.prefs().All();
@@ -169,13 +174,7 @@ TEST(CatchReplay, PreparingItLeavesTheMatchItsTraceAndItsSavedDataAlone) {
 // something that did not happen.
 TEST(CatchReplay, AMatchThatWentAnotherWayIsNotShown) {
     test::TestWorld w(test::ShippedContentRoot());
-    w.world().GetRandom().Seed(2);
-    w.LoadLevel(0);
-    MatchDriver driver(w.world(), GameMode::HIDER, 1, 2);
-    while (!driver.Finished() && w.world().GetTime().gameTime < driver.TimeLimit()) {
-        driver.BeforeFrame(w.world());
-        w.Step();
-    }
+    PlayToTheEndScreen(w, 0, GameMode::HIDER, 2);
     ASSERT_EQ(CatchReplayOffered(w.world()), CatchReplayKind::Caught);
     // A push the recording knows nothing of.
     engine::Transform& t = GameManager::Instance()->ListNPCCtrl.front()->GetTransform();
