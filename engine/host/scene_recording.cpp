@@ -40,6 +40,12 @@ void SceneRecorder::OnSceneLoaded(const std::string& /*name*/, int buildIndex) {
     lastScreenSize_ = r.screenSize;
 }
 
+void SceneRecorder::OnFrameEnd() {
+    std::vector<std::function<void()>> due = std::move(atFrameEnd_);
+    atFrameEnd_.clear();
+    for (auto& fn : due) fn();
+}
+
 void SceneRecorder::OnFrameInput(bool backPressed, const std::vector<PointerInput>& pointers) {
     SceneRecording& r = recording_;
     if (r.buildIndex < 0) return;  // input before the first scene decides nothing a scene does

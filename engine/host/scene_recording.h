@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/project_settings.h"
@@ -60,6 +61,10 @@ public:
     const ProjectSettings& Settings() const { return settings_; }
 
     void OnSceneLoaded(const std::string& name, int buildIndex) override;
+    // Runs `fn` once at the end of this frame, after everything else in it
+    // (where a scene played again to this frame must stand).
+    void AtFrameEnd(std::function<void()> fn) { atFrameEnd_.push_back(std::move(fn)); }
+    void OnFrameEnd() override;
 
 private:
     void OnFrameInput(bool backPressed, const std::vector<PointerInput>& pointers);
@@ -68,6 +73,7 @@ private:
     ProjectSettings settings_;
     SceneRecording recording_;
     Vec2 lastScreenSize_{0, 0};
+    std::vector<std::function<void()>> atFrameEnd_;
 };
 
 }  // namespace engine

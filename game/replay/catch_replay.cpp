@@ -97,6 +97,14 @@ size_t CatchReplay::Bytes() const {
     return bytes;
 }
 
+MatchStanding WhereTheMatchStands(engine::World& world) {
+    MatchStanding s;
+    s.frame = world.GetTime().frame - (world.InFrame() ? 1 : 0);
+    if (const GameManager* gm = GameManager::Instance().Get())
+        for (const NPCController* c : Characters(*gm)) s.positions[match_trace::NameOf(c)] = c->GetTransform().Position();
+    return s;
+}
+
 CatchReplayKind CatchReplayOffered(engine::World& /*world*/) {
     const GameManager* gm = GameManager::Instance().Get();
     if (!gm || gm->GameStatus() != GameState::ENDGAME) return CatchReplayKind::None;
@@ -110,7 +118,7 @@ CatchReplayKind CatchReplayOffered(engine::World& /*world*/) {
 }
 
 bool PrepareCatchReplay(engine::World& world, CatchReplay& out, std::string& error, double seconds,
-                        CatchReplayCost* cost) {
+                        CatchReplayCost* cost, const MatchStanding* standing) {
     out = CatchReplay{};
     out.kind = CatchReplayOffered(world);
     if (out.kind == CatchReplayKind::None) {
@@ -122,14 +130,16 @@ bool PrepareCatchReplay(engine::World& world, CatchReplay& out, std::string& err
         error = "the match was not recorded";
         return false;
     }
-    // Where the match stands now. Inside a frame (a button's click) nothing has
-    // moved yet: it stands where the frame before left it, which is the last
-    // frame to play again.
-    std::map<std::string, engine::Vec3> standing;
-    for (const NPCController* c : Characters(*GameManager::Instance()))
-        standing[match_trace::NameOf(c)] = c->GetTransform().Position();
-    const size_t frames = recorder->Recording().Frames() - (world.InFrame() ? 1 : 0);
-    const uint64_t lastFrame = world.GetTime().frame - (world.InFrame() ? 1 : 0);
+    const MatchStanding now = standing ? MatchStanding{} : WhereTheMatchStands(world);
+    const MatchStanding& target = standing ? *standing : now;
+    const uint64_t loadFrame = recorder->Recording().time.frame;
+    if (target.frame < loadFrame || target.frame - loadFrame > recorder->Recording().Frames()) {
+        error = "frame " + std::to_string(target.frame) + " is not one of the recorded scene's";
+        return false;
+    }
+    const size_t frames = static_cast<size_t>(target.frame - loadFrame);
+    const uint64_t lastFrame = target.frame;
+    const std::map<std::string, engine::Vec3>& standingAt = target.positions;
     if (cost) cost->recordingBytes = recorder->Recording().Bytes();
 
     std::deque<Sample> window;  // the samples of the last `seconds` before the end
@@ -172,20 +182,20 @@ bool PrepareCatchReplay(engine::World& world, CatchReplay& out, std::string& err
                     std::to_string(lastFrame);
             return false;
         }
-        const std::vector<const NPCController*> now = Characters(*gm);
-        if (standing.size() != now.size()) {
-            error = "the match played again has " + std::to_string(now.size()) + " characters, the match " +
-                    std::to_string(standing.size());
+        cast = Characters(*gm);
+        if (standingAt.size() != cast.size()) {
+            error = "the match played again has " + std::to_string(cast.size()) + " characters, the match " +
+                    std::to_string(standingAt.size());
             return false;
         }
-        for (const NPCController* c : now) {
+        for (const NPCController* c : cast) {
             const std::string who = match_trace::NameOf(c);
-            const auto it = standing.find(who);
+            const auto it = standingAt.find(who);
             const engine::Vec3 p = c->GetTransform().Position();
-            if (it == standing.end() || it->second != p) {
+            if (it == standingAt.end() || it->second != p) {
                 error = "the match played again went another way: at frame " + std::to_string(lastFrame) + " " + who +
                         " stands at " + Where(p) +
-                        (it == standing.end() ? std::string(", but the match has no such character")
+                        (it == standingAt.end() ? std::string(", but the match has no such character")
                                               : ", but in the match at " + Where(it->second));
                 return false;
             }

@@ -9,6 +9,7 @@
 // character to the bit, or nothing is shown.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,15 +54,26 @@ struct CatchReplay {
 // or when it ended otherwise.
 CatchReplayKind CatchReplayOffered(engine::World& world);
 
+// Where every character of the match stood at the end of a frame: what the
+// match played again must meet.
+struct MatchStanding {
+    uint64_t frame = 0;
+    std::map<std::string, engine::Vec3> positions;
+};
+// Between frames, or in a frame before anything has moved (a button's click:
+// it stands where the frame before left it).
+MatchStanding WhereTheMatchStands(engine::World& world);
+
 struct CatchReplayCost {
     size_t framesPlayed = 0;   // of the match played again
     size_t recordingBytes = 0;  // the recording it was played from
 };
 
-// Plays the match in `world` again up to the frame before this one and keeps the
-// last `seconds` before its end. False with the reason (nothing to show, the
-// scene cannot be loaded again, or the match played again did not come out the
-// same). Call it between frames or from a step of the frame before anything
-// has moved (a button's click).
+// Plays the match in `world` again up to where it stood at `standing` (taken at
+// the end screen, so that time spent on it costs nothing here), or up to now
+// without one, and keeps the last `seconds` before its end. False with the
+// reason (nothing to show, the scene cannot be loaded again, or the match
+// played again did not come out the same). Without `standing`, call it as
+// WhereTheMatchStands.
 bool PrepareCatchReplay(engine::World& world, CatchReplay& out, std::string& error, double seconds = 4,
-                        CatchReplayCost* cost = nullptr);
+                        CatchReplayCost* cost = nullptr, const MatchStanding* standing = nullptr);

@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/trace_sink.h"
 #include "engine/core/world.h"
+#include "engine/host/scene_recording.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 #include "game/replay/catch_replay_stage.h"
@@ -53,11 +54,22 @@ CatchReplayStage::Insets Covered(engine::World& world, const engine::SceneObject
 UICatchReplayController::UICatchReplayController() = default;
 UICatchReplayController::~UICatchReplayController() = default;
 
+void UICatchReplayController::NoteEndOfMatch() {
+    engine::SceneRecorder* recorder = engine::SceneRecorder::Of(GetWorld());
+    if (!recorder) return;
+    engine::Ref<UICatchReplayController> self(this);
+    recorder->AtFrameEnd([self] {
+        if (!self) return;
+        self->standing_ = WhereTheMatchStands(self->GetWorld());
+        self->standing_->frame = self->GetWorld().GetTime().frame;  // still in it, but it is over
+    });
+}
+
 void UICatchReplayController::btnSeeHow_Click() {
     ClickSound();
     if (stage_) return;
     std::string error;
-    if (!PrepareCatchReplay(GetWorld(), replay_, error)) {
+    if (!PrepareCatchReplay(GetWorld(), replay_, error, 4, nullptr, standing_ ? &*standing_ : nullptr)) {
         engine::log::Error("the replay cannot be shown: " + error);
         engine::TraceEvent("replay", [&](engine::JsonWriter& w) {
             w.Member("what", "failed");

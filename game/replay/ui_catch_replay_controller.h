@@ -6,6 +6,7 @@
 // click sound like every button.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -24,6 +25,10 @@ public:
 
     void btnSeeHow_Click();
     void btnBack_click();
+    // The end screen opened on a match with something to show: where the match
+    // stands at the end of this frame is what the replay is checked against, so
+    // that time spent on the end screen costs nothing to replay.
+    void NoteEndOfMatch();
 
     bool IsPlaying() const { return stage_ != nullptr; }
     const CatchReplay& Replay() const { return replay_; }
@@ -56,6 +61,7 @@ private:
     engine::Ref<engine::SceneObject> _gobjEndScreen;  // hidden while the replay plays
     engine::Ref<engine::SceneObject> _gobjHud;        // likewise, if it was up
 
+    std::optional<MatchStanding> standing_;
     CatchReplay replay_;
     std::unique_ptr<CatchReplayStage> stage_;
     double elapsed_ = 0;

@@ -11,6 +11,7 @@
 #include "engine/core/transform.h"
 #include "engine/io/component_registry.h"
 #include "engine/io/fields.h"
+#include "game/replay/ui_catch_replay_controller.h"
 
 class UIEndGameController : public engine::Component {
 public:
@@ -37,6 +38,7 @@ public:
         f.Add("_transfStarParent", &UIEndGameController::_transfStarParent);
         f.Add("_gobjNoVideo", &UIEndGameController::_gobjNoVideo);
         f.Add("_gobjSeeHow", &UIEndGameController::_gobjSeeHow);
+        f.Add("_uiCatchReplayCtrl", &UIEndGameController::_uiCatchReplayCtrl);
     }
     static void DescribeMethods(engine::MethodTable<UIEndGameController>& m) {
         m.Add("btnReplay_Click", &UIEndGameController::btnReplay_Click);
@@ -54,5 +56,6 @@ private:
     engine::Ref<engine::Transform> _transfStarParent;
     engine::Ref<engine::SceneObject> _gobjNoVideo;  // the "No video available" note, hidden until needed
     engine::Ref<engine::SceneObject> _gobjSeeHow;   // the "See how" button, shown when there is a replay
+    engine::Ref<UICatchReplayController> _uiCatchReplayCtrl;  // the screen it opens
     engine::SequenceHandle _hideNoVideoTimer;
 };

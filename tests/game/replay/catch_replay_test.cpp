@@ -70,12 +70,19 @@ Played PlayAndReplay(int level, GameMode mode, uint64_t seed, int matches) {
         seen = driver.Results().size();
         out.kinds.push_back(CatchReplayOffered(w.world()));
         if (out.kinds.back() == CatchReplayKind::None) continue;
+        // Checked against where the match stood at its end screen, prepared a
+        // while later (the AI plays on meanwhile) as a player pressing late would.
+        const MatchStanding standing = WhereTheMatchStands(w.world());
+        w.Step(90);
         CatchReplay replay;
+        CatchReplayCost cost;
         std::string error;
-        if (!PrepareCatchReplay(w.world(), replay, error)) {
+        if (!PrepareCatchReplay(w.world(), replay, error, 4, &cost, &standing)) {
             out.errors.push_back(error);
             continue;
         }
+        const uint64_t loaded = engine::SceneRecorder::Of(w.world())->Recording().time.frame;
+        EXPECT_EQ(cost.framesPlayed, standing.frame - loaded) << "the frames spent on the end screen are not played";
         for (size_t i = 0; i < replay.Frames(); ++i)
             for (const ReplayTrack& t : replay.tracks)
                 if (live[replay.frames[i]][t.who] != t.positions[i] && ++out.mismatches < 5)
