@@ -4,7 +4,6 @@ namespace engine {
 
 size_t SceneRecording::Bytes() const {
     size_t bytes = sizeof(SceneRecording) + heldPointers.size() * sizeof(int);
-    for (const PreferenceStore::Entry& e : savedData) bytes += sizeof e + e.key.size() + e.text.size();
     bytes += frameTimes.size() * sizeof(float) + pointers.size() * sizeof(Pointer) +
              backPresses.size() * sizeof(uint32_t) + screenSizes.size() * sizeof(ScreenSize);
     return bytes;
@@ -31,7 +30,6 @@ void SceneRecorder::OnSceneLoaded(const std::string& /*name*/, int buildIndex) {
     const UISystem* ui = UISystem::Of(world_);
     r.screenSize = ui ? ui->ScreenSize() : Vec2{0, 0};
     r.heldPointers = ui ? ui->HeldPointers() : std::vector<int>{};
-    r.savedData = InstalledPreferences() ? InstalledPreferences()->All() : std::vector<PreferenceStore::Entry>{};
     // Cleared, not freed: the next match of the run needs about as much again.
     r.frameTimes.clear();
     r.pointers.clear();

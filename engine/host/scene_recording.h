@@ -2,10 +2,11 @@
 // A scene's input, recorded from its load on, so that the scene can be played
 // again and come out the same frame for frame (docs/architecture.md, "Playing a
 // scene again"). A world's run is decided by how it stood when the scene came
-// in (random numbers, game time, the saved data, the screen size, the pointers
-// held) and by what reached it since: each frame's length and what reached the
-// UI (pointer events, the back key). That is all this keeps; the second world
-// that plays it again is engine/host/scene_rerun.h.
+// in (random numbers, game time, the screen size, the pointers held) and by
+// what reached it since: each frame's length and what reached the UI (pointer
+// events, the back key). That is all this keeps; the second world that plays it
+// again is engine/host/scene_rerun.h. (The saved data decides nothing a match
+// plays; the re-run takes a copy of it as it stands.)
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,6 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/prefs/preference_store.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -28,7 +28,6 @@ struct SceneRecording {
     Random::State random;
     Vec2 screenSize{0, 0};
     std::vector<int> heldPointers;
-    std::vector<PreferenceStore::Entry> savedData;
 
     // ---- the frames since, the first frame after the load is frame 0 ----
     struct Pointer {

@@ -16,7 +16,9 @@ SceneRerun::SceneRerun(World& recorded) : recorded_(recorded) {
     SetActiveTrace(nullptr);
     recordedPreferences_ = InstalledPreferences();
     savedCopy_ = PreferenceStore::OpenInMemory();
-    for (const PreferenceStore::Entry& e : recording_.savedData) {
+    const std::vector<PreferenceStore::Entry> saved =
+        recordedPreferences_ ? recordedPreferences_->All() : std::vector<PreferenceStore::Entry>{};
+    for (const PreferenceStore::Entry& e : saved) {
         if (e.isInt)
             savedCopy_->SetInt(e.key, static_cast<int32_t>(e.intValue));
         else

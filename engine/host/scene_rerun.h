@@ -7,7 +7,9 @@
 //
 // The trace, the saved data and the log are the process's, not a world's. While
 // a SceneRerun lives they are the re-run's own: the trace is off, the saved data
-// is a copy in memory (so nothing is written twice), and the lines it logs are
+// is a copy in memory of the saved data as it stands (so nothing is written
+// twice; what a scene saves, the level's index, first coins, a setting or a
+// body, decides nothing that it plays), and the lines it logs are
 // kept here instead of going out. So make it, play it and drop it in one go,
 // between two steps of the world that recorded it, on its thread. (The game's
 // scene singletons are the game's to set aside, around this.)

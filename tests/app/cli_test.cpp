@@ -80,10 +80,12 @@ TEST_F(CliTest, TheTraceIsJsonLinesAndTheSameSeedGivesTheSameRun) {
 }
 
 // --then replay-catch: after a catch the end screen's "See how" plays the last
-// seconds again, the trace says so, and the end screen comes back before the replay button.
+// seconds again, the trace says so, and the end screen comes back before the
+// replay button; also after a purchase and a setting changed the saved data
+// during the scene.
 TEST_F(CliTest, ThenReplayCatchWatchesSeeHowAndTheTraceShowsIt) {
     const Outcome r = Hideseek("--headless --level 0 --mode hider --seed 2 --matches 2 --then replay-catch --trace --quiet"
-                               " --prefs " + prefs);
+                               " --shop buy:3 --settings sound --prefs " + prefs);
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> replay;
     const std::string key = "\"event\":\"replay\",\"what\":\"";
