@@ -25,14 +25,16 @@ void AddShopSteps(const std::string& value, MatchFlow& flow) {
     flow.beforeFirstMatch.push_back({"ShopScreen/BackButton", {}});
 }
 
-// --settings sound, music or joystick:V: open the settings from the start screen,
-// press the sound or music button or set the joystick-size slider to V, and go back.
+// --settings sound, music, cones or joystick:V: open the settings from the start
+// screen, press the sound, music or cone button or set the joystick-size slider to V, and go back.
 void AddSettingsSteps(const std::string& value, MatchFlow& flow) {
     UiStep step;
     if (value == "sound") {
         step.target = "SettingScreen/SoundButton";
     } else if (value == "music") {
         step.target = "SettingScreen/MusicButton";
+    } else if (value == "cones") {
+        step.target = "SettingScreen/ConeButton";
     } else if (value.rfind("joystick:", 0) == 0) {
         const std::string text = value.substr(9);
         float size = 0;
@@ -42,7 +44,7 @@ void AddSettingsSteps(const std::string& value, MatchFlow& flow) {
         step.target = "SettingScreen/JoystickSlider";
         step.sliderValue = size;
     } else {
-        throw UsageError{"--settings takes sound, music or joystick:V, not '" + value + "'"};
+        throw UsageError{"--settings takes sound, music, cones or joystick:V, not '" + value + "'"};
     }
     flow.beforeFirstMatch.push_back({"Setting", {}});
     flow.beforeFirstMatch.push_back(step);
@@ -85,8 +87,8 @@ int RunHeadlessCommand(Args& args) {
             if (matches < 1 || matches > 100000) throw UsageError{"--matches needs 1 to 100000"};
         } else if (flag == "--then") {
             flow.then = args.TakeValue(flag);
-            if (flow.then != "replay" && flow.then != "next" && flow.then != "video")
-                throw UsageError{"--then is replay, next or video, not '" + flow.then + "'"};
+            if (flow.then != "replay" && flow.then != "next" && flow.then != "video" && flow.then != "replay-catch")
+                throw UsageError{"--then is replay, next, video or replay-catch, not '" + flow.then + "'"};
             flow.thenAfterLast = true;
         } else if (flag == "--shop") {
             AddShopSteps(args.TakeValue(flag), flow);

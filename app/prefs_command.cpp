@@ -45,7 +45,9 @@ std::vector<ShopItemData> LoadCatalogue(const std::string& contentRoot) {
 // Why the game would refuse `value` under `key`, or "" when it would read it as it is.
 std::string Refusal(const std::string& key, const std::string& value, const std::vector<ShopItemData>& catalogue) {
     SavedRecordDamage damage;
-    if (IsCount(key)) {
+    if (key == PlayerPrefManager::KEY_CONE_PALETTE) {
+        if (value != "0" && value != "1") return key + " is 0 (the game's colours) or 1 (colour-safe), not '" + value + "'";
+    } else if (IsCount(key)) {
         int32_t v = 0;
         if (!ParseInt32(value, v)) return key + " holds a whole number, not '" + value + "'";
         if (v < 0) return key + " " + value + " is negative (the game would read 0)";
@@ -69,8 +71,8 @@ int SetValue(const std::string& path, const std::string& key, const std::string&
         return 1;
     }
     auto store = engine::PreferenceStore::Open(path);
-    bool asInt = IsCount(key);
-    if (!IsCount(key) && !IsRecord(key)) {  // a key of its own: the kind it has, or what the value looks like
+    bool asInt = IsCount(key) || key == PlayerPrefManager::KEY_CONE_PALETTE;
+    if (!asInt && !IsRecord(key)) {  // a key of its own: the kind it has, or what the value looks like
         int32_t probe = 0;
         asInt = store->HasKey(key) ? store->GetInt(key).has_value() : ParseInt32(value, probe);
     }
@@ -96,6 +98,7 @@ struct Reading {
 Reading ReadAsTheGame(const engine::PreferenceStore::Entry& saved, const std::vector<ShopItemData>& catalogue) {
     if (saved.key == PlayerPrefManager::KEY_COIN) return {true, PlayerPrefManager::Coin(), {}};
     if (saved.key == PlayerPrefManager::KEY_LEVEL) return {true, PlayerPrefManager::Level(), {}};
+    if (saved.key == PlayerPrefManager::KEY_CONE_PALETTE) return {true, PlayerPrefManager::ConePalette(), {}};
     if (saved.key == PlayerPrefManager::KEY_SETTING_VALUE)
         return {false, 0, engine::WriteRecordJson(PlayerPrefManager::GetSettingData())};
     if (saved.key == PlayerPrefManager::KEY_SHOP_VALUE)

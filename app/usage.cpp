@@ -35,17 +35,21 @@ void PrintUsage() {
                            to the end-of-match screen, loading the level anew
                            for each
         --matches N        how many matches to play with --mode (default 1)
-        --then replay|next|video
+        --then replay|next|video|replay-catch
                            after each match, press this button of the end screen
-                           (default: replay, and nothing after the last match)
+                           (default: replay, and nothing after the last match);
+                           replay-catch first watches "See how" where the end
+                           screen offers it (the player caught, or hiders left
+                           when the clock ran out), then replays
         --shop buy:ID | select:ID
                            before the first match, open the shop from the start
                            screen and buy or equip body ID (may be repeated)
-        --settings sound | music | joystick:V
+        --settings sound | music | cones | joystick:V
                            before the first match, open the settings from the
-                           start screen, switch sound or music, or set the
-                           joystick size to V (0 to 1), and go back (may be
-                           repeated; the settings are saved)
+                           start screen, switch sound, music or the cones'
+                           colour-safe palette, or set the joystick size to V
+                           (0 to 1), and go back (may be repeated; the settings
+                           are saved)
         --seed N           random seed (default: from the clock; the trace shows it)
         --frames N         run N frames, or
         --seconds S        run S seconds of game time (default 10; with --mode

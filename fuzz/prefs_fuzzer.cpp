@@ -78,6 +78,10 @@ void ReadAllAsTheGame() {
     const ShopSaveData shop = PlayerPrefManager::GetShopData();
     const int coins = PlayerPrefManager::Coin();
     const int level = PlayerPrefManager::Level();
+    const int palette = PlayerPrefManager::ConePalette();
+    fuzz::Expect(palette == 0 || palette == 1, "the cone palette read as neither 0 nor 1");
+    PlayerPrefManager::ConePalette(palette);
+    fuzz::Expect(PlayerPrefManager::ConePalette() == palette, "the cone palette changed when written back");
     CheckRecord(settings, &PlayerPrefManager::SetSettingData, &PlayerPrefManager::GetSettingData, "settings");
     CheckRecord(shop, &PlayerPrefManager::SetShopData, &PlayerPrefManager::GetShopData, "shop");
     PlayerPrefManager::Coin(coins);
@@ -100,6 +104,7 @@ void FuzzSavedValues(std::string_view rest) {
     StoreAs(*store, PlayerPrefManager::KEY_SHOP_VALUE, (kinds / 3) % 3, shopText, level);
     StoreAs(*store, PlayerPrefManager::KEY_COIN, (kinds / 9) % 3, settingsText, coins);
     StoreAs(*store, PlayerPrefManager::KEY_LEVEL, (kinds / 27) % 3, shopText, level);
+    StoreAs(*store, PlayerPrefManager::KEY_CONE_PALETTE, (kinds / 81) % 3, shopText, level);
     ReadAllAsTheGame();
     engine::InstallPreferences(nullptr);
 }

@@ -24,6 +24,7 @@
 #include "game/characters/field_of_view.h"
 #include "game/match/map_manager.h"
 #include "game/scenery/surroundings.h"
+#include "game/replay/ui_catch_replay_controller.h"
 #include "game/ui/audio_manager.h"
 #include "game/ui/canvas_manager.h"
 #include "game/ui/mobile_full_video.h"
@@ -67,6 +68,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Add<AudioManager>("AudioManager");
     registry.Add<MobileFullVideo>("MobileFullVideo");
     registry.Add<MobileRewardVideoAd>("MobileRewardVideoAd");
+    registry.Add<UICatchReplayController>("UICatchReplayController");
 }
 
 void RegisterGameAssets(engine::DataAssetRegistry& registry) {

@@ -127,6 +127,7 @@ void AdNetwork::SetBehaviour(AdBehaviour behaviour) { core_->behaviour = behavio
 AdPlatform AdNetwork::Platform() const { return core_->platform; }
 void AdNetwork::SetPlatform(AdPlatform platform) { core_->platform = platform; }
 void AdNetwork::SetClosesByItself(bool closes) { core_->closesByItself = closes; }
+bool AdNetwork::ClosesByItself() const { return core_->closesByItself; }
 std::optional<AdPresentation> AdNetwork::Presentation() const { return core_->Presentation(); }
 bool AdNetwork::Close() { return core_->Close(); }
 bool AdNetwork::ClickAd() { return core_->ClickAd(); }

@@ -51,6 +51,7 @@ public:
     // Headless runs and tests: a shown ad closes by itself as soon as the viewer
     // may close it. A window turns this off and calls Close() from its button.
     void SetClosesByItself(bool closes);
+    bool ClosesByItself() const;
 
     // ---- the ad on screen ----
     std::optional<AdPresentation> Presentation() const;

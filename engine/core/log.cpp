@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace engine {
@@ -23,6 +24,8 @@ struct Registry {
     std::vector<std::pair<int, Sink>> sinks;
     int nextId = 1;
     bool stderrEnabled = true;
+    Sink diversion;  // set while a Diversion lives
+    std::thread::id divertedThread;
 };
 
 Registry& TheRegistry() {
@@ -35,6 +38,10 @@ Registry& TheRegistry() {
 void Write(LogLevel level, std::string_view line) {
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
+    if (r.diversion && std::this_thread::get_id() == r.divertedThread) {
+        r.diversion(level, line);
+        return;
+    }
     if (r.stderrEnabled) {
         const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
         std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
@@ -64,6 +71,19 @@ void SetStderrEnabled(bool enabled) {
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
     r.stderrEnabled = enabled;
+}
+
+Diversion::Diversion(Sink sink) {
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mutex);
+    r.diversion = std::move(sink);
+    r.divertedThread = std::this_thread::get_id();
+}
+
+Diversion::~Diversion() {
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mutex);
+    r.diversion = nullptr;
 }
 
 }  // namespace log

@@ -27,6 +27,18 @@ void RemoveSink(int id);
 // stderr is on by default; the tests and the quiet host turn it off.
 void SetStderrEnabled(bool enabled);
 
+// While it lives, the lines the thread that made it writes go to `sink` alone,
+// not to stderr, the trace or any other sink: a world run on the side (a match
+// played again for its replay) keeps its lines to itself. Lines of other
+// threads go on as usual. One at a time.
+class Diversion {
+public:
+    explicit Diversion(Sink sink);
+    ~Diversion();
+    Diversion(const Diversion&) = delete;
+    Diversion& operator=(const Diversion&) = delete;
+};
+
 }  // namespace log
 
 struct LogLine {

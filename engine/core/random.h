@@ -15,6 +15,18 @@ public:
     void Seed(uint64_t seed);
     uint64_t SeedValue() const { return seed_; }
 
+    // Where the generator stands: a generator given this state draws the same
+    // numbers from here on (a scene run again from its start).
+    struct State {
+        uint64_t state = 0, increment = 0, seed = 0;
+    };
+    State GetState() const { return {state_, increment_, seed_}; }
+    void SetState(const State& s) {
+        state_ = s.state;
+        increment_ = s.increment;
+        seed_ = s.seed;
+    }
+
     uint32_t NextU32();
     // Integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
     int Range(int minInclusive, int maxExclusive);

@@ -331,6 +331,7 @@ void World::RunTicks(int which) {
 
 void World::RunFrame(float frameTime) {
     gCurrent = this;
+    inFrame_ = true;
     time_.frameTime = std::clamp(frameTime, 0.0f, Time::kMaxFrameTime);
     time_.gameTime += time_.frameTime;
     ++time_.frame;
@@ -350,6 +351,7 @@ void World::RunFrame(float frameTime) {
     RunTicks(kLateList);                                 // 7
     for (auto& s : systems_) s->OnRender();       // 8
     EndOfFrame();                                        // 9
+    inFrame_ = false;
 }
 
 void World::EndOfFrame() {

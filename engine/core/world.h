@@ -100,9 +100,12 @@ public:
 
     // ---- the frame ----
     void RunFrame(float frameTime);
+    // True from the start of RunFrame to its end.
+    bool InFrame() const { return inFrame_; }
 
     // ---- scenes in build order ----
     void SetSceneSource(SceneSource* source) { sceneSource_ = source; }
+    SceneSource* GetSceneSource() const { return sceneSource_; }
     int SceneCount() const { return sceneSource_ ? sceneSource_->SceneCount() : 0; }
     int ActiveSceneIndex() const { return activeSceneIndex_; }
     const std::string& ActiveSceneName() const { return activeSceneName_; }
@@ -200,6 +203,7 @@ private:
     uint64_t nextId_ = 1;
     uint64_t layerChanges_ = 0;
     size_t objectCount_ = 0;
+    bool inFrame_ = false;
     World* previousCurrent_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
-// Installs the world's subsystems: physics, navigation, UI, audio and the ad
-// network. Every host and test world starts with these.
+// Installs the world's subsystems: physics, navigation, UI, audio, the ad
+// network and the recorder of the scene's input. Every host and test world
+// starts with these.
 
 #include <string>
 

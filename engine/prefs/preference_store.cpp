@@ -254,6 +254,7 @@ PreferenceStore& Preferences() {
 }
 
 void InstallPreferences(PreferenceStore* store) { gInstalled = store; }
+PreferenceStore* InstalledPreferences() { return gInstalled; }
 
 std::string DefaultPreferencePath() {
     fs::path base;

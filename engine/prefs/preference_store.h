@@ -130,6 +130,7 @@ private:
 // memory stands in (with a warning), so that nothing is written by accident.
 PreferenceStore& Preferences();
 void InstallPreferences(PreferenceStore* store);  // not owned; nullptr uninstalls
+PreferenceStore* InstalledPreferences();          // nullptr when none is
 
 // $XDG_DATA_HOME/hideseek/prefs.sqlite, or ~/.local/share/hideseek/prefs.sqlite.
 std::string DefaultPreferencePath();

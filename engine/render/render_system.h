@@ -25,6 +25,9 @@ public:
     void SetViewport(Viewport viewport) { viewport_ = viewport; }
     const Viewport& GetViewport() const { return viewport_; }
 
+    // Objects the 3D picture leaves out, with everything under them (ScenePass::SetHidden).
+    void SetHiddenObjects(std::vector<Ref<SceneObject>> hidden) { scene_.SetHidden(std::move(hidden)); }
+
     void OnRender() override;
     // The picture of the last frame drawn, rows from the top.
     Image ReadScreen() const;

@@ -269,7 +269,10 @@ void ScenePass::Draw(World& world, const Viewport& viewport, RenderStats& stats)
     if (!m.ready || viewport.width <= 0 || viewport.height <= 0) return;
 
     const Camera* camera = nullptr;
-    CollectScene(world, m.looks, camera);
+    std::vector<const SceneObject*> leftOut;
+    for (const Ref<SceneObject>& o : hidden_)
+        if (o) leftOut.push_back(o.Get());
+    CollectScene(world, m.looks, camera, leftOut);
     m.shapes.ForgetUnused(m.frame);
     if (!camera) return;
     const SceneView view = ViewThrough(*camera, viewport);

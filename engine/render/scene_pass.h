@@ -6,7 +6,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
 #include "engine/render/render_types.h"
 
 namespace engine {
@@ -25,8 +28,13 @@ public:
     bool Init(const MaterialTable& materials, std::string& error);
     // Clears to the sky colour and draws. With no camera in the scene: the sky only.
     void Draw(World& world, const Viewport& viewport, RenderStats& stats);
+    // Objects left out of the picture with everything under them, looks and
+    // cameras alike, until set again (a replay shows its own figures over the
+    // level while the match's stand where they are). Empty: none.
+    void SetHidden(std::vector<Ref<SceneObject>> hidden) { hidden_ = std::move(hidden); }
 
 private:
+    std::vector<Ref<SceneObject>> hidden_;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

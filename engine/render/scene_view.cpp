@@ -11,8 +11,11 @@ namespace engine {
 
 namespace {
 
-void Collect(const SceneObject& object, std::vector<const Look*>& looks, const Camera*& camera) {
+void Collect(const SceneObject& object, std::vector<const Look*>& looks, const Camera*& camera,
+             const std::vector<const SceneObject*>& leftOut) {
     if (!object.ActiveInHierarchy()) return;
+    for (const SceneObject* out : leftOut)
+        if (out == &object) return;
     for (const auto& component : object.Components()) {
         const Component* c = component.get();
         if (const auto* look = dynamic_cast<const Look*>(c)) {
@@ -21,15 +24,16 @@ void Collect(const SceneObject& object, std::vector<const Look*>& looks, const C
             if (const auto* cam = dynamic_cast<const Camera*>(c); cam && cam->Enabled()) camera = cam;
         }
     }
-    for (int i = 0; i < object.ChildCount(); ++i) Collect(object.Child(i), looks, camera);
+    for (int i = 0; i < object.ChildCount(); ++i) Collect(object.Child(i), looks, camera, leftOut);
 }
 
 }  // namespace
 
-void CollectScene(const World& world, std::vector<const Look*>& looks, const Camera*& camera) {
+void CollectScene(const World& world, std::vector<const Look*>& looks, const Camera*& camera,
+                  const std::vector<const SceneObject*>& leftOut) {
     looks.clear();
     camera = nullptr;
-    for (int i = 0; i < world.RootCount(); ++i) Collect(world.Root(i), looks, camera);
+    for (int i = 0; i < world.RootCount(); ++i) Collect(world.Root(i), looks, camera, leftOut);
 }
 
 SceneView ViewThrough(const Camera& camera, const Viewport& viewport) {

@@ -11,6 +11,7 @@ namespace engine {
 
 class Camera;
 class Look;
+class SceneObject;
 class World;
 
 struct SceneView {
@@ -24,10 +25,11 @@ struct SceneView {
     bool MayShow(Vec3 centre, float radius) const;
 };
 
-// Walks the shown objects in scene order, depth first, skipping hidden subtrees:
-// every enabled look with Visible() set goes into `looks` (cleared first), and
-// `camera` is the first enabled camera met, or nullptr.
-void CollectScene(const World& world, std::vector<const Look*>& looks, const Camera*& camera);
+// Walks the shown objects in scene order, depth first, skipping hidden subtrees
+// and those of `leftOut`: every enabled look with Visible() set goes into
+// `looks` (cleared first), and `camera` is the first enabled camera met, or nullptr.
+void CollectScene(const World& world, std::vector<const Look*>& looks, const Camera*& camera,
+                  const std::vector<const SceneObject*>& leftOut = {});
 
 // Perspective through the camera object, looking along its forward with its
 // up up and its right to the right of the picture; the object's scale is ignored.

@@ -66,7 +66,15 @@ SceneObject* UISystem::TopmostAt(Vec2 screenPoint) const {
     return top;
 }
 
+std::vector<int> UISystem::HeldPointers() const {
+    std::vector<int> held;
+    for (const auto& [id, press] : pressed_) held.push_back(id);
+    return held;
+}
+
 void UISystem::OnInput() {
+    // The tap sees what came from outside: not what the back handler may queue.
+    if (tap_) tap_(backPressed_, queue_);
     if (backPressed_) {
         backPressed_ = false;
         if (backHandler_) backHandler_();

@@ -12,6 +12,16 @@
 
 namespace engine {
 
+// What reached the UI at one input step: for recording a scene's input, so
+// that it can be played again (engine/host/scene_recording.h).
+struct PointerInput {
+    enum class Kind : uint8_t { Down, Move, Up };
+    Kind kind;
+    int pointerId;
+    Vec2 position;
+};
+using InputTap = std::function<void(bool backPressed, const std::vector<PointerInput>& pointers)>;
+
 class UISystem : public WorldSystem {
 public:
     explicit UISystem(World& world) : world_(world) {}
@@ -23,7 +33,16 @@ public:
     void PointerDown(int pointerId, Vec2 position) { queue_.push_back({Kind::Down, pointerId, position}); }
     void PointerMove(int pointerId, Vec2 position) { queue_.push_back({Kind::Move, pointerId, position}); }
     void PointerUp(int pointerId, Vec2 position) { queue_.push_back({Kind::Up, pointerId, position}); }
+    void Queue(const PointerInput& input) { queue_.push_back(input); }
     bool IsPointerDown(int pointerId) const { return pressed_.count(pointerId) > 0; }
+    // Pointers held down now, and holding one whose press reached nothing (how a
+    // pointer held through a scene load stands in the new scene).
+    std::vector<int> HeldPointers() const;
+    void HoldWithoutHandler(int pointerId) { pressed_[pointerId] = {}; }
+
+    // Called at every input step, before anything is delivered, with what is
+    // delivered: the back key and the pointer events in order. One tap at a time.
+    void SetInputTap(InputTap tap) { tap_ = std::move(tap); }
 
     // The back key (Escape, a phone's back button), handled at the next input
     // step by whatever the game set; nothing happens without a handler.
@@ -38,12 +57,8 @@ public:
     void OnInput() override;
 
 private:
-    enum class Kind { Down, Move, Up };
-    struct Queued {
-        Kind kind;
-        int pointerId;
-        Vec2 position;
-    };
+    using Kind = PointerInput::Kind;
+    using Queued = PointerInput;
     struct Press {
         Ref<Component> handler;
         Vec2 pressPosition;
@@ -55,6 +70,7 @@ private:
     std::map<int, Press> pressed_;
     bool backPressed_ = false;
     std::function<void()> backHandler_;
+    InputTap tap_;
 };
 
 UISystem& InstallUI(World& world);

@@ -8,6 +8,7 @@
 #include "engine/ui/ui_rect.h"
 #include "game/input/floating_joystick.h"
 #include "game/match/game_manager.h"
+#include "game/replay/ui_catch_replay_controller.h"
 #include "game/ui/audio_manager.h"
 #include "game/ui/canvas_manager.h"
 #include "game/ui/player_pref_manager.h"
@@ -89,6 +90,22 @@ void MatchDriver::Leave(engine::World& world) {
     }
 }
 
+// "See how" was pressed: the replay comes up at the next frame, plays, and the
+// end screen comes back; then on as after any match.
+void MatchDriver::WatchReplay(engine::World& world) {
+    const double now = world.GetTime().gameTime;
+    UICatchReplayController* replay = nullptr;
+    for (int r = 0; r < world.RootCount() && !replay; ++r)
+        replay = world.Root(r).GetComponentInChildren<UICatchReplayController>(true);
+    const bool playing = replay && replay->IsPlaying();
+    replaySeen_ = replaySeen_ || playing;
+    if (playing) return;
+    if (!replaySeen_ && now - replayAskedAt_ < 2.0) return;
+    if (!replaySeen_) engine::log::Error("the autopilot pressed \"See how\", but no replay came up");
+    leftAt_ = 0;
+    phase_ = Phase::Leaving;
+}
+
 void MatchDriver::BeforeFrame(engine::World& world) {
     GameManager* gm = GameManager::Instance().Get();
     const double now = world.GetTime().gameTime;
@@ -102,6 +119,7 @@ void MatchDriver::BeforeFrame(engine::World& world) {
             }
             break;
         case Phase::Leaving: Leave(world); break;
+        case Phase::WatchingReplay: WatchReplay(world); break;
         case Phase::WaitStart:
             // A scene's GameManager exists from its load on.
             if (!gm && now > 1.0) failure_ = "the scene has no GameManager: there is no match to play";
@@ -168,6 +186,11 @@ void MatchDriver::BeforeFrame(engine::World& world) {
             }
             leftAt_ = 0;
             phase_ = Phase::Leaving;
+            if (flow_.then == "replay-catch" && finger_.PressButton("SeeHow")) {
+                phase_ = Phase::WatchingReplay;
+                replayAskedAt_ = now;
+                replaySeen_ = false;
+            }
             break;
         }
     }

@@ -2,7 +2,8 @@
 // Plays whole matches headless: works the start screen (the shop, the
 // settings) as a finger would, presses Hide or Seek, lets the player's brain
 // hold the joystick, waits for the end-of-match screen, notes the result and
-// presses one of its buttons (replay unless told otherwise) for the next match.
+// presses one of its buttons (replay unless told otherwise) for the next match;
+// with "replay-catch" it first watches "See how" where the end screen offers it.
 
 #include <optional>
 #include <string>
@@ -25,7 +26,7 @@ struct UiStep {
 // What the driver does around the matches.
 struct MatchFlow {
     std::vector<UiStep> beforeFirstMatch;  // on the start screen, before Hide or Seek
-    std::string then = "replay";           // after each match: replay, next or video
+    std::string then = "replay";           // after each match: replay, next, video or replay-catch
     bool thenAfterLast = false;            // also after the last match (when asked for on the command line)
 };
 
@@ -50,10 +51,11 @@ public:
     const std::vector<Result>& Results() const { return results_; }
 
 private:
-    enum class Phase { WaitStart, Playing, Ended, Leaving, Reloading };
+    enum class Phase { WaitStart, Playing, Ended, WatchingReplay, Leaving, Reloading };
 
     void WorkStartScreen(engine::World& world, GameManager& gm);
     void Leave(engine::World& world);
+    void WatchReplay(engine::World& world);
 
     engine::Autopilot finger_;
     PlayerBrain brain_;
@@ -65,6 +67,8 @@ private:
     int settleFrames_ = 0;     // frames to let the screens answer a touch
     double stepSince_ = 0;     // game time the current step has waited for its target
     double leftAt_ = 0;
+    double replayAskedAt_ = 0;
+    bool replaySeen_ = false;
     engine::Ref<GameManager> leftScene_;  // empty once the scene it belongs to is replaced
     bool done_ = false;
     std::string failure_;

@@ -5,10 +5,28 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/look.h"
+#include "game/characters/cone_mesh.h"
 #include "game/characters/look_parts.h"
+#include "game/ui/player_pref_manager.h"
 
 namespace {
 bool IsZero(engine::Vec3 v) { return glm::dot(v, v) < 1e-10f; }
+
+constexpr std::string_view kClearSuffix = "_clear";
+constexpr float kOutlineWidth = 0.09f;  // metres
+
+// "vision" <-> "vision_clear": a palette is a set of materials.
+void SetPaletteMaterial(engine::Look* look, bool clear) {
+    if (!look) return;
+    std::string name = look->Material();
+    if (name.size() > kClearSuffix.size() && name.ends_with(kClearSuffix)) name.resize(name.size() - kClearSuffix.size());
+    look->SetMaterial(clear ? name + std::string(kClearSuffix) : name);
+}
+
+engine::Look* LookOf(const engine::Ref<engine::MeshHolder>& holder) {
+    return holder ? holder->Object().GetComponent<engine::Look>() : nullptr;
+}
 }  // namespace
 
 void FieldOfView::OnFirstFrame() {
@@ -18,7 +36,28 @@ void FieldOfView::OnFirstFrame() {
         catchZoneMesh = std::make_shared<engine::Mesh>("Catch Zone Mesh");
         catchZoneMeshFilter->SetMesh(catchZoneMesh);
     }
+    if (outlineMeshFilter && IsDrawn(GetWorld())) {
+        outlineMesh = std::make_shared<engine::Mesh>("Outline Mesh");
+        outlineMeshFilter->SetMesh(outlineMesh);
+    }
+    if (IsDrawn(GetWorld())) UseClearPalette(PlayerPrefManager::ConePalette() == 1);
     StartSequence(FindTargetsWithDelay(0.2f));
+}
+
+void FieldOfView::UseClearPalette(bool clear) {
+    clearPalette_ = clear;
+    if (!IsDrawn(GetWorld())) return;  // only the eye needs it
+    SetPaletteMaterial(GetComponent<engine::Look>(), clear);
+    SetPaletteMaterial(LookOf(catchZoneMeshFilter), clear);
+    if (engine::Look* outline = LookOf(outlineMeshFilter)) outline->SetVisible(clear);
+}
+
+void FieldOfView::UseClearPaletteEverywhere(engine::World& world, bool clear) {
+    auto walk = [clear](auto& self, engine::SceneObject& o) -> void {
+        for (FieldOfView* cone : o.GetComponents<FieldOfView>()) cone->UseClearPalette(clear);
+        for (int i = 0; i < o.ChildCount(); ++i) self(self, o.Child(i));
+    };
+    for (int r = 0; r < world.RootCount(); ++r) walk(walk, world.Root(r));
 }
 
 engine::Sequence FieldOfView::FindTargetsWithDelay(float delay) {
@@ -90,6 +129,7 @@ void FieldOfView::DrawFieldOfView() {
     if (stepCount <= 0) {
         viewMesh->Clear();  // nothing to draw: a cone needs at least one step
         if (catchZoneMesh) catchZoneMesh->Clear();
+        if (outlineMesh) outlineMesh->Clear();
         return;
     }
     const float stepAngleSize = viewAngle / static_cast<float>(stepCount);
@@ -117,41 +157,16 @@ void FieldOfView::DrawFieldOfView() {
     }
     drawing_ = false;
 
-    const size_t vertexCount = viewPoints_.size() + 1;
-    std::vector<engine::Vec3> vertices(vertexCount);
-    std::vector<int> triangles((vertexCount - 2) * 3);
-    vertices[0] = engine::Vec3(0, 0, 0);
     const engine::Mat4 toLocal = GetTransform().WorldToLocal();  // once, not per point
-    for (size_t k = 0; k + 1 < vertexCount; ++k) {
-        vertices[k + 1] = engine::Vec3(toLocal * engine::Vec4(viewPoints_[k], 1));
-        if (k + 2 < vertexCount) {
-            triangles[k * 3] = 0;
-            triangles[k * 3 + 1] = static_cast<int>(k + 1);
-            triangles[k * 3 + 2] = static_cast<int>(k + 2);
-        }
-    }
-    if (catchZoneMesh && IsDrawn(GetWorld())) DrawCatchZone(triangles, toLocal);  // only the eye needs it
-    viewMesh->Clear();
-    viewMesh->SetVertices(std::move(vertices));
-    viewMesh->SetTriangles(std::move(triangles));
-    viewMesh->RecalculateNormals();
-}
-
-void FieldOfView::DrawCatchZone(const std::vector<int>& triangles, const engine::Mat4& toLocal) {
-    catchZoneMesh->Clear();
-    const float reach = CatchRadius();
-    if (!(reach > 0)) return;  // a cone that catches nothing
+    cone_mesh::BuildFan(viewPoints_, toLocal, *viewMesh);
+    if (!IsDrawn(GetWorld())) return;  // the rest only the eye needs
     const engine::Vec3 apex = GetTransform().Position();
-    std::vector<engine::Vec3> vertices(viewPoints_.size() + 1);
-    vertices[0] = engine::Vec3(0, 0, 0);
-    for (size_t k = 0; k < viewPoints_.size(); ++k) {
-        // Rays an obstacle stops short of the reach keep their end: sight is cut there too.
-        const engine::Vec3 ray = viewPoints_[k] - apex;
-        const float length = glm::length(ray);
-        const engine::Vec3 end = length > reach ? apex + ray * (reach / length) : viewPoints_[k];
-        vertices[k + 1] = engine::Vec3(toLocal * engine::Vec4(end, 1));
+    if (catchZoneMesh) cone_mesh::BuildCatchZone(apex, viewPoints_, CatchRadius(), toLocal, *catchZoneMesh);
+    if (outlineMesh) {
+        if (clearPalette_)
+            cone_mesh::BuildOutline(apex, viewPoints_, catchZoneMesh ? CatchRadius() : 0, kOutlineWidth, toLocal,
+                                    *outlineMesh);
+        else if (!outlineMesh->Vertices().empty())
+            outlineMesh->Clear();
     }
-    catchZoneMesh->SetVertices(std::move(vertices));
-    catchZoneMesh->SetTriangles(triangles);
-    catchZoneMesh->RecalculateNormals();
 }

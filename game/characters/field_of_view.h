@@ -4,7 +4,9 @@
 // on the ground, cut short by obstacles, its cut edges found by bisection. A
 // second fan from the same rays, cut at the catch reach (viewRadius less
 // _detaRadius), shows where the cone catches: drawn over the first, it is the
-// stronger inner zone. It is built only where a renderer draws it.
+// stronger inner zone. It is built only where a renderer draws it. With the
+// colour-safe palette of the settings the two fans take its colours and an
+// outline marks the cone's edge and the catch zone's arc.
 
 #include <memory>
 #include <vector>
@@ -45,6 +47,7 @@ public:
     float edgeDstThreshold = 0;
     engine::Ref<engine::MeshHolder> viewMeshFilter;
     engine::Ref<engine::MeshHolder> catchZoneMeshFilter;  // optional: shows the catch zone
+    engine::Ref<engine::MeshHolder> outlineMeshFilter;    // optional: the outline of the colour-safe palette
 
     engine::Sequence FindTargetsWithDelay(float delay);
     void FindVisibleTargets();
@@ -55,6 +58,17 @@ public:
     const std::shared_ptr<engine::Mesh>& ViewMesh() const { return viewMesh; }
     const std::shared_ptr<engine::Mesh>& CatchZoneMesh() const { return catchZoneMesh; }
     float CatchRadius() const { return viewRadius - _detaRadius; }  // targets are sought this far
+    // The ends of the rays of the fan drawn last, in world space, by increasing angle.
+    const std::vector<engine::Vec3>& ViewPoints() const { return viewPoints_; }
+    const std::shared_ptr<engine::Mesh>& OutlineMesh() const { return outlineMesh; }
+
+    // The colour-safe palette (the saved setting): the fans' looks take the
+    // "_clear" materials and the outline shows. Read from the saved setting when
+    // the cone first shows; the settings screen sets it on every cone at once.
+    void UseClearPalette(bool clear);
+    bool ClearPalette() const { return clearPalette_; }
+    // Every cone of the world, shown or not.
+    static void UseClearPaletteEverywhere(engine::World& world, bool clear);
 
     static void DescribeFields(engine::RecordFields<FieldOfView>& f) {
         f.Add("viewRadius", &FieldOfView::viewRadius);
@@ -67,6 +81,7 @@ public:
         f.Add("edgeDstThreshold", &FieldOfView::edgeDstThreshold);
         f.Add("viewMeshFilter", &FieldOfView::viewMeshFilter);
         f.Add("catchZoneMeshFilter", &FieldOfView::catchZoneMeshFilter);
+        f.Add("outlineMeshFilter", &FieldOfView::outlineMeshFilter);
     }
 
 protected:
@@ -74,12 +89,12 @@ protected:
     void OnLateTick() override;
 
 private:
-    // The catch zone's fan: the view mesh's points pulled in to the catch reach.
-    void DrawCatchZone(const std::vector<int>& triangles, const engine::Mat4& toLocal);
 
     float _detaRadius = 0;  // targets are sought this much short of viewRadius
     std::shared_ptr<engine::Mesh> viewMesh;
     std::shared_ptr<engine::Mesh> catchZoneMesh;
+    std::shared_ptr<engine::Mesh> outlineMesh;
+    bool clearPalette_ = false;
     // Kept between frames so that drawing allocates nothing once warmed up.
     std::vector<engine::Vec3> viewPoints_;
     std::vector<engine::Collider*> candidates_;

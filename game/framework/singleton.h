@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "game/framework/scene_statics.h"
 
 namespace Vela::Base {
 
@@ -16,6 +17,7 @@ namespace detail {
 // `self` removes its whole scene object; otherwise `self` registers.
 template <class T>
 bool RegisterInstance(engine::Ref<T>& instance, T* self) {
+    SceneStatics::Remember(instance);
     if (instance && instance.Get() != self) {
         self->Object().Destroy();
         return false;

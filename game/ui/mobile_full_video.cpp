@@ -6,8 +6,11 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "game/framework/scene_statics.h"
 
 void MobileFullVideo::OnCreate() {
+    Vela::Base::SceneStatics::Remember(instance);
+    Vela::Base::SceneStatics::Remember(interstitial);
     // The first wrapper stays for the whole run; later ones go at the end of their frame.
     if (!instance) {
         instance = engine::Ref<MobileFullVideo>(this);

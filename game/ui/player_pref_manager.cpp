@@ -43,6 +43,19 @@ int PlayerPrefManager::Level() { return ReadCount(KEY_LEVEL); }
 
 void PlayerPrefManager::Level(int value) { engine::Preferences().SetInt(KEY_LEVEL, value); }
 
+int PlayerPrefManager::ConePalette() {
+    const engine::PreferenceStore& store = engine::Preferences();
+    if (!store.HasKey(KEY_CONE_PALETTE)) return 0;
+    const std::optional<int32_t> value = store.GetInt(KEY_CONE_PALETTE);
+    if (!value) return 0;  // not a whole number: the store has said so
+    if (*value == 0 || *value == 1) return *value;
+    store.WarnAboutValue(KEY_CONE_PALETTE,
+                         "saved " + KEY_CONE_PALETTE + " is damaged (" + std::to_string(*value) + " is neither 0 nor 1); 0 is used");
+    return 0;
+}
+
+void PlayerPrefManager::ConePalette(int value) { engine::Preferences().SetInt(KEY_CONE_PALETTE, value); }
+
 SettingSaveData PlayerPrefManager::GetSettingData() {
     return ReadSaved(KEY_SETTING_VALUE, SettingSaveData(0, true, true), &ReadSavedSettings);
 }

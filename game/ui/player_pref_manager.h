@@ -17,6 +17,8 @@ public:
     static inline const std::string KEY_LEVEL = "LEVEL";
     static inline const std::string KEY_SETTING_VALUE = "SETTING_VALUE";
     static inline const std::string KEY_SHOP_VALUE = "SHOP_VALUE";
+    // A key of its own, so that the settings record keeps its three fields.
+    static inline const std::string KEY_CONE_PALETTE = "CONE_PALETTE";
 
     // Coin balance; 0 when absent or damaged. Writing also updates the screen manager's coin label.
     static int Coin();
@@ -24,6 +26,11 @@ public:
     // Build index of the level last started; 0 when absent or damaged.
     static int Level();
     static void Level(int value);
+
+    // The vision cones' palette: 0 the game's own, 1 colour-safe with outlines;
+    // 0 when absent (a store from before the setting) or damaged.
+    static int ConePalette();
+    static void ConePalette(int value);
 
     // A new record each call: the saved one, or the defaults (0, true, true).
     static SettingSaveData GetSettingData();

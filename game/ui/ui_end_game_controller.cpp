@@ -6,6 +6,8 @@
 #include "engine/core/trace_sink.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "game/replay/catch_replay.h"
+#include "game/replay/ui_catch_replay_controller.h"
 #include "game/ui/audio_manager.h"
 #include "game/ui/mobile_reward_video_ad.h"
 #include "game/ui/player_pref_manager.h"
@@ -21,6 +23,9 @@ void UIEndGameController::ShowEndGame(bool isWin, int countStar) {
     _gobjWingamePanel->SetActive(isWin);
     _gobjLosegamePanel->SetActive(!isWin);
     if (_gobjNoVideo) _gobjNoVideo->SetActive(false);
+    const bool replay = CatchReplayOffered(GetWorld()) != CatchReplayKind::None;
+    if (_gobjSeeHow) _gobjSeeHow->SetActive(replay);
+    if (replay && _uiCatchReplayCtrl) _uiCatchReplayCtrl->NoteEndOfMatch();
 }
 
 void UIEndGameController::ShowStar(int count) {

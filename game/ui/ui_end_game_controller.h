@@ -1,7 +1,9 @@
 #pragma once
 // The end-of-match screen: a win or a lose panel, up to three stars, and the
 // replay, next-level and rewarded-video buttons. A press on the video button
-// while no video is loaded says so for a moment instead of doing nothing.
+// while no video is loaded says so for a moment instead of doing nothing. Beside
+// them "See how" shows when the match ended with the hiding player caught or
+// with hiders left when the clock ran out (game/replay).
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -9,6 +11,7 @@
 #include "engine/core/transform.h"
 #include "engine/io/component_registry.h"
 #include "engine/io/fields.h"
+#include "game/replay/ui_catch_replay_controller.h"
 
 class UIEndGameController : public engine::Component {
 public:
@@ -34,6 +37,8 @@ public:
         f.Add("_gobjLosegamePanel", &UIEndGameController::_gobjLosegamePanel);
         f.Add("_transfStarParent", &UIEndGameController::_transfStarParent);
         f.Add("_gobjNoVideo", &UIEndGameController::_gobjNoVideo);
+        f.Add("_gobjSeeHow", &UIEndGameController::_gobjSeeHow);
+        f.Add("_uiCatchReplayCtrl", &UIEndGameController::_uiCatchReplayCtrl);
     }
     static void DescribeMethods(engine::MethodTable<UIEndGameController>& m) {
         m.Add("btnReplay_Click", &UIEndGameController::btnReplay_Click);
@@ -50,5 +55,7 @@ private:
     engine::Ref<engine::SceneObject> _gobjLosegamePanel;
     engine::Ref<engine::Transform> _transfStarParent;
     engine::Ref<engine::SceneObject> _gobjNoVideo;  // the "No video available" note, hidden until needed
+    engine::Ref<engine::SceneObject> _gobjSeeHow;   // the "See how" button, shown when there is a replay
+    engine::Ref<UICatchReplayController> _uiCatchReplayCtrl;  // the screen it opens
     engine::SequenceHandle _hideNoVideoTimer;
 };

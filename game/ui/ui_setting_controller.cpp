@@ -1,6 +1,7 @@
 #include "game/ui/ui_setting_controller.h"
 
 #include "engine/core/trace_sink.h"
+#include "game/characters/field_of_view.h"
 #include "game/input/floating_joystick.h"
 #include "game/ui/audio_manager.h"
 #include "game/ui/canvas_manager.h"
@@ -12,6 +13,8 @@ void UISettingController::OnFirstFrame() {
     _imageMusicbtnOn->SetActive(_settingData.IsMusicOn);
     // Should the slider report this, its handler sees the stored size and does nothing.
     _sliderJoystick->SetValue(_settingData.SizeJoystick);
+    _isConeClear = PlayerPrefManager::ConePalette() == 1;
+    if (_imageConebtnOn) _imageConebtnOn->SetActive(_isConeClear);
 }
 
 void UISettingController::sliderJoystock_ValueChange(float value) {
@@ -43,5 +46,13 @@ void UISettingController::btnBack_click() {
         w.Member("shown", false);
     });
     Object().SetActive(false);
+    AudioManager::Instance()->PlayBtnClickSound();
+}
+
+void UISettingController::btnCone_Click() {
+    _isConeClear = !_isConeClear;
+    PlayerPrefManager::ConePalette(_isConeClear ? 1 : 0);
+    if (_imageConebtnOn) _imageConebtnOn->SetActive(_isConeClear);
+    FieldOfView::UseClearPaletteEverywhere(GetWorld(), _isConeClear);
     AudioManager::Instance()->PlayBtnClickSound();
 }

@@ -44,9 +44,28 @@ TEST_F(AudioCommandsTest, ChangesTheSettingsOnTheScreenBeforeTheMatchAndSavesThe
     EXPECT_EQ(saved.out, "{\"SizeJoystick\":0.5,\"IsSoundOn\":true,\"IsMusicOn\":false}\n");
 }
 
+// The cones' palette has a key of its own: the settings record keeps its three
+// fields, and the choice holds from one run of the game to the next.
+TEST_F(AudioCommandsTest, TheConePaletteIsSavedUnderItsOwnKeyAndSurvivesARestart) {
+    EXPECT_EQ(Run("prefs get CONE_PALETTE").status, 1) << "a new store has none: the game's own colours";
+    ASSERT_EQ(Run("--headless --level 0 --mode seeker --seed 3 --quiet --settings cones").status, 0);
+    EXPECT_EQ(Run("prefs get CONE_PALETTE").out, "1\n");
+    EXPECT_EQ(Run("prefs get SETTING_VALUE").status, 1) << "the settings record is not written by the cone button";
+    // The next run starts with it on, so the button turns it off again.
+    ASSERT_EQ(Run("--headless --level 0 --mode seeker --seed 3 --quiet --settings cones --settings sound").status, 0);
+    EXPECT_EQ(Run("prefs get CONE_PALETTE").out, "0\n");
+    EXPECT_EQ(Run("prefs get SETTING_VALUE").out, "{\"SizeJoystick\":0,\"IsSoundOn\":false,\"IsMusicOn\":true}\n");
+    EXPECT_EQ(Run("prefs set CONE_PALETTE 1").status, 0);
+    const Outcome bad = Run("prefs set CONE_PALETTE 2");
+    EXPECT_EQ(bad.status, 1) << "a value the game would refuse";
+    EXPECT_NE(bad.err.find("CONE_PALETTE is 0 (the game's colours) or 1 (colour-safe), not '2'"), std::string::npos)
+        << bad.err;
+    EXPECT_EQ(Run("prefs get CONE_PALETTE").out, "1\n");
+}
+
 TEST_F(AudioCommandsTest, BadSettingsExitWithStatusTwoAndSayWhy) {
     const std::pair<const char*, const char*> cases[] = {
-        {"--headless --mode seeker --settings volume", "--settings takes sound, music or joystick:V, not 'volume'"},
+        {"--headless --mode seeker --settings volume", "--settings takes sound, music, cones or joystick:V, not 'volume'"},
         {"--headless --mode seeker --settings joystick:2", "--settings joystick:V needs a size from 0 to 1 (the slider's range), not '2'"},
         {"--headless --mode seeker --settings joystick:big", "needs a size from 0 to 1 (the slider's range), not 'big'"},
         {"--headless --mode seeker --settings joystick:", "needs a size from 0 to 1 (the slider's range), not ''"},

@@ -37,7 +37,7 @@ TEST_F(CliTest, BadArgumentsExitWithStatusTwoAndSayWhy) {
         {"--headless --level 99", "there is no level 99"},
         {"--headless --frame-time -1", "--frame-time needs a number above 0"},
         {"prefs frobnicate", "prefs needs dump"},
-        {"--headless --mode seeker --then forward", "--then is replay, next or video"},
+        {"--headless --mode seeker --then forward", "--then is replay, next, video or replay-catch"},
         {"--headless --mode seeker --shop steal:3", "--shop takes buy:ID or select:ID"},
         {"--headless --shop buy:3", "go with --mode"},
     };
@@ -77,6 +77,32 @@ TEST_F(CliTest, TheTraceIsJsonLinesAndTheSameSeedGivesTheSameRun) {
     EXPECT_EQ(summary.Root().Member("event").AsString(), "summary");
     EXPECT_EQ(summary.Root().Member("frames").AsInt(), 30);
     EXPECT_EQ(summary.Root().Member("seed").AsInt(), 7);
+}
+
+// --then replay-catch: after a catch the end screen's "See how" plays the last
+// seconds again, the trace says so, and the end screen comes back before the
+// replay button; also after a purchase and a setting changed the saved data
+// during the scene.
+TEST_F(CliTest, ThenReplayCatchWatchesSeeHowAndTheTraceShowsIt) {
+    const Outcome r = Hideseek("--headless --level 0 --mode hider --seed 2 --matches 2 --then replay-catch --trace --quiet"
+                               " --shop buy:3 --settings sound --prefs " + prefs);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> replay;
+    const std::string key = "\"event\":\"replay\",\"what\":\"";
+    for (size_t p = r.out.find(key); p != std::string::npos; p = r.out.find(key, p + 1)) {
+        const size_t from = p + key.size();
+        replay.push_back(r.out.substr(from, r.out.find('"', from) - from));
+    }
+    ASSERT_GE(replay.size(), 2u) << r.out.substr(0, 2000);
+    EXPECT_EQ(replay[0], "started");
+    EXPECT_EQ(replay[1], "ended");
+    const size_t ended = r.out.find("\"what\":\"ended\"");
+    const size_t back = r.out.find("\"screen\":\"endgame\",\"shown\":true", ended);
+    const size_t pressed = r.out.find("\"event\":\"button\",\"name\":\"Replay\"");
+    EXPECT_LT(ended, back);
+    EXPECT_LT(back, pressed);
+    EXPECT_NE(r.out.find("\"matches\":2"), std::string::npos);
+    EXPECT_EQ(r.out.find("the replay cannot be shown"), std::string::npos);
 }
 
 TEST_F(CliTest, PrefsCanBeSetReadDumpedAndReset) {

@@ -18,7 +18,9 @@ using DeterminismTest = test::CommandTest;
 
 TEST_F(DeterminismTest, AHeadlessMatchGivesTheSameTraceEachTime) {
     const char* const cases[] = {"--level 0 --mode hider", "--level 0 --mode seeker", "--level 2 --mode hider",
-                                 "--level 2 --mode seeker"};
+                                 "--level 2 --mode seeker",
+                                 // with "See how" after each catch: the match played again beside the match
+                                 "--level 2 --mode hider --matches 2 --then replay-catch"};
     std::vector<uint64_t> hashes;
     for (const char* run : cases) {
         const std::string args = std::string("--headless ") + run + " --seed 9 --trace --quiet --prefs " + prefs;

@@ -110,6 +110,11 @@ TEST_F(PrefsCommand, PrintsWhatTheGameReadsWithItsWarning) {
              SaveReal("COIN", 12.5);
          },
          "COIN", "0\n", "warning: saved COIN is damaged (it holds a number with a fraction"},
+        {"a cone palette that does not exist", [this] {
+             Save({});
+             engine::PreferenceStore::Open(prefs)->SetInt("CONE_PALETTE", 3);
+         }, "CONE_PALETTE", "0\n",
+         "warning: saved CONE_PALETTE is damaged (3 is neither 0 nor 1); 0 is used"},
         {"settings with the joystick beyond the slider",
          [this] { Save({{"SETTING_VALUE", R"({"SizeJoystick":7,"IsSoundOn":false,"IsMusicOn":true})"}}); },
          "SETTING_VALUE", "{\"SizeJoystick\":0,\"IsSoundOn\":false,\"IsMusicOn\":true}\n",
@@ -140,7 +145,7 @@ TEST_F(PrefsCommand, PrintsWhatTheGameReadsWithItsWarning) {
         const Outcome dump = Prefs("dump");
         EXPECT_EQ(dump.status, 0);
         std::string value = c.out.substr(0, c.out.size() - 1);
-        if (c.key != "COIN") value = "\"" + std::regex_replace(value, std::regex("\""), "\\\"") + "\"";
+        if (c.key != "COIN" && c.key != "CONE_PALETTE") value = "\"" + std::regex_replace(value, std::regex("\""), "\\\"") + "\"";
         EXPECT_NE(dump.out.find("\"" + c.key + "\":" + value), std::string::npos) << dump.out;
         EXPECT_EQ(dump.err.find(c.warning), 0u) << dump.err;
     }
@@ -158,6 +163,7 @@ TEST_F(PrefsCommand, SetRefusesWhatTheGameWouldRefuse) {
         {"COIN", "-5", "COIN -5 is negative"},
         {"COIN", "lots", "COIN holds a whole number, not 'lots'"},
         {"LEVEL", "2.5", "LEVEL holds a whole number, not '2.5'"},
+        {"CONE_PALETTE", "2", "CONE_PALETTE is 0 (the game's colours) or 1 (colour-safe), not '2'"},
         {"SETTING_VALUE", R"({"SizeJoystick":7,"IsSoundOn":true,"IsMusicOn":true})", "SizeJoystick 7 is outside 0 to 1"},
         {"SETTING_VALUE", R"({"IsSoundOn":1})", "IsSoundOn: expected true or false"},
         {"SETTING_VALUE", deep, "JSON nests more than 256 levels deep"},

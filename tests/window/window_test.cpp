@@ -171,6 +171,48 @@ TEST_F(WindowTest, AHiderWhoStaysPutIsToldHeWasCaughtBeforeTheEndScreen) {
     EXPECT_LT(at.g, 0.45f) << "the banner, not the grass, at the message's left edge";
 }
 
+// "See how": the catch played again from above with the paths and the cone,
+// then the end screen back as it was; the match played again in the window
+// came out where the windowed match stands (or nothing would play).
+TEST_F(WindowTest, SeeHowPlaysTheCatchFromAboveAndGivesTheEndScreenBack) {
+    const std::string shot = Shot("replay.png");
+    ASSERT_EQ(Play("wait-ready\nautopilot hider\nwait 0.2\nprint SeeHow\nclick SeeHow\nwait 3.5\nprint ReplayScreen\n"
+                   "print EndScreen\nscreenshot " + shot + "\nwait 3\nprint ReplayScreen\nprint EndScreen\nprint SeeHow\n",
+                   "--trace"),
+              0)
+        << Output();
+    EXPECT_TRUE(test::UILine(lines, "SeeHow", 0)["shown"]);
+    const auto replay = test::EventLines(lines, "replay");
+    ASSERT_EQ(replay.size(), 2u) << Output();
+    EXPECT_EQ(replay[0]["what"], "started");
+    EXPECT_EQ(replay[0]["kind"], "caught");
+    EXPECT_EQ(replay[0]["follows"][0], "Player");
+    EXPECT_EQ(replay[0]["follows"][1], replay[0]["catcher"]);
+    EXPECT_EQ(replay[1]["what"], "ended");
+    EXPECT_TRUE(test::UILine(lines, "ReplayScreen", 0)["shown"]);
+    EXPECT_FALSE(test::UILine(lines, "EndScreen", 0)["shown"]);
+    EXPECT_FALSE(test::UILine(lines, "ReplayScreen", 1)["shown"]);
+    EXPECT_TRUE(test::UILine(lines, "EndScreen", 1)["shown"]);
+    EXPECT_TRUE(test::UILine(lines, "SeeHow", 1)["shown"]) << "it can be seen again";
+    // The button sounded like every button.
+    bool clicked = false;
+    for (const auto& e : test::EventLines(lines, "button")) clicked = clicked || e["name"] == "SeeHow";
+    EXPECT_TRUE(clicked);
+    // From above, the player's blue marker and path and the seeker's orange ones
+    // are drawn, between the banner (whose legend has the same colours) and BACK.
+    const engine::Image picture = Read(shot);
+    int blue = 0, orange = 0;
+    for (int y = 120; y < 700; y += 2)
+        for (int x = 0; x < picture.width; x += 2) {
+            const engine::Color c = test::PixelAtUI(picture, static_cast<float>(x), static_cast<float>(y));
+            blue += Distance(c, engine::Color::FromBytes(0x56, 0xb4, 0xe9)) < 0.12f;
+            orange += Distance(c, engine::Color::FromBytes(0xe6, 0x9f, 0x00)) < 0.12f;
+        }
+    EXPECT_GT(blue, 20);
+    EXPECT_GT(orange, 20);
+    for (const auto& log : test::EventLines(lines, "log")) EXPECT_NE(log["level"], "error") << log.dump();
+}
+
 TEST_F(WindowTest, AShopPurchaseTakesThePriceOffTheCoins) {
     const std::string shot = Shot("shop.png");
     ASSERT_EQ(Play("wait-ready\nclick Shop\nwait 0.5\nprint ShopCoins\nclick ShopItem 3/BuyButton\nwait 0.5\n"

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/physics/collider.h"
+#include "engine/render/look.h"
 #include "engine/render/mesh_holder.h"
 #include "engine/render/render_system.h"
 #include "game/characters/field_of_view.h"
+#include "game/ui/player_pref_manager.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -166,6 +171,66 @@ TEST_F(FieldOfViewTest, TheCatchZoneIsTheFanCutAtTheReachOfTheSearch) {
     cone->viewRadius = 7.5f;
     t.Step();
     EXPECT_NEAR(Reaches(*cone->CatchZoneMesh()).front(), 5.5f, 1e-3f);
+}
+
+// Distance in the ground plane from p to the segment a-b.
+float ToSegment(Vec3 p, Vec3 a, Vec3 b) {
+    const engine::Vec2 q(p.x, p.z), u(a.x, a.z), v(b.x, b.z);
+    const engine::Vec2 d = v - u;
+    const float t = glm::dot(d, d) > 0 ? std::clamp(glm::dot(q - u, d) / glm::dot(d, d), 0.0f, 1.0f) : 0;
+    return glm::length(q - (u + d * t));
+}
+
+// The colour-safe palette: both fans take their "_clear" materials and an
+// outline is drawn along the cone's edge and the catch zone's arc, so that where
+// the cone ends and where it catches do not rest on colour alone.
+TEST_F(FieldOfViewTest, TheColourSafePaletteSwapsTheFansMaterialsAndOutlinesTheirEdges) {
+    target->Destroy();
+    const engine::Look& fan = *t.Find("Seeker/Cone").GetComponent<engine::Look>();
+    const engine::Look& zone = *t.Find("Seeker/Cone/CatchZone").GetComponent<engine::Look>();
+    const engine::Look& outline = *t.Find("Seeker/Cone/Outline").GetComponent<engine::Look>();
+    t.Step();
+    EXPECT_FALSE(cone->ClearPalette()) << "no saved setting: the game's own colours";
+    EXPECT_EQ(fan.Material(), "vision");
+    EXPECT_FALSE(outline.Visible());
+    EXPECT_TRUE(cone->OutlineMesh()->Vertices().empty());
+
+    FieldOfView::UseClearPaletteEverywhere(t.world(), true);
+    t.Step();
+    EXPECT_EQ(fan.Material(), "vision_clear");
+    EXPECT_EQ(zone.Material(), "vision_catch_clear");
+    EXPECT_TRUE(outline.Visible());
+    // Every strip of the outline hugs the fan's edge (apex to the rim and back) or the catch arc at 8 m.
+    const std::vector<Vec3>& v = cone->OutlineMesh()->Vertices();
+    ASSERT_GT(v.size(), 100u);
+    const std::vector<Vec3>& rim = cone->ViewMesh()->Vertices();
+    int onArc = 0;
+    for (const Vec3& p : v) {
+        float nearest = std::min(ToSegment(p, rim[0], rim[1]), ToSegment(p, rim[0], rim.back()));
+        for (size_t k = 1; k + 1 < rim.size(); ++k) nearest = std::min(nearest, ToSegment(p, rim[k], rim[k + 1]));
+        const float arc = std::abs(glm::length(engine::Vec2(p.x, p.z)) - 8);
+        onArc += arc < 0.1f;
+        EXPECT_LT(std::min(nearest, arc), 0.1f) << p.x << " " << p.z;
+    }
+    EXPECT_GT(onArc, 20) << "the catch zone's arc has its own line";
+
+    FieldOfView::UseClearPaletteEverywhere(t.world(), false);
+    t.Step();
+    EXPECT_EQ(fan.Material(), "vision");
+    EXPECT_EQ(zone.Material(), "vision_catch");
+    EXPECT_FALSE(outline.Visible());
+    EXPECT_TRUE(cone->OutlineMesh()->Vertices().empty());
+}
+
+// A cone first shown takes the saved palette.
+TEST(FieldOfViewPalette, AConeShownForTheFirstTimeTakesTheSavedPalette) {
+    test::TestWorld t;
+    t.world().AddSystem<engine::RenderSystem>(t.world());
+    PlayerPrefManager::ConePalette(1);
+    t.LoadFixture("vision.json");
+    t.Step();
+    EXPECT_TRUE(t.Find("Seeker/Cone").GetComponent<FieldOfView>()->ClearPalette());
+    EXPECT_EQ(t.Find("Seeker/Cone").GetComponent<engine::Look>()->Material(), "vision_clear");
 }
 
 TEST(FieldOfViewHeadless, WithoutARendererTheCatchZoneIsNotBuilt) {

@@ -76,6 +76,43 @@ TEST(PlayerPrefManagerTest, DamagedTextGivesTheDefaultsAndAWarning) {
     }
 }
 
+// The cones' palette lives under a key of its own: a store from before it reads
+// as the game's own colours, and the settings record keeps exactly its text.
+TEST(PlayerPrefManagerTest, TheConePaletteHasAKeyOfItsOwnAndAnOldStoreReadsAsOff) {
+    test::TestWorld t;
+    PlayerPrefManager::SetSettingData(SettingSaveData(0.5f, true, false));
+    const std::string settings = t.prefs().GetString("SETTING_VALUE", "");
+    EXPECT_EQ(PlayerPrefManager::ConePalette(), 0);
+    PlayerPrefManager::ConePalette(1);
+    EXPECT_EQ(PlayerPrefManager::ConePalette(), 1);
+    EXPECT_EQ(t.prefs().GetInt("CONE_PALETTE"), 1);
+    EXPECT_EQ(t.prefs().GetString("SETTING_VALUE", ""), settings);
+    EXPECT_EQ(settings, R"({"SizeJoystick":0.5,"IsSoundOn":true,"IsMusicOn":false})");
+    PlayerPrefManager::ConePalette(0);
+    EXPECT_EQ(PlayerPrefManager::ConePalette(), 0);
+
+    // Values the game never saves read as off, with one warning however often they are read.
+    struct Damaged {
+        bool asText;
+        int number;
+        const char* text;
+        const char* warning;
+    };
+    for (const Damaged d : {Damaged{false, 2, "", "saved CONE_PALETTE is damaged (2 is neither 0 nor 1); 0 is used"},
+                            Damaged{false, -1, "", "saved CONE_PALETTE is damaged (-1 is neither 0 nor 1); 0 is used"},
+                            Damaged{true, 0, "1", "saved CONE_PALETTE is damaged (it holds text, not a whole number); the default is used"}}) {
+        test::TestWorld w;
+        engine::LogCapture logs;
+        if (d.asText)
+            w.prefs().SetString("CONE_PALETTE", d.text);
+        else
+            w.prefs().SetInt("CONE_PALETTE", d.number);
+        for (int read = 0; read < 3; ++read) EXPECT_EQ(PlayerPrefManager::ConePalette(), 0) << d.warning;
+        EXPECT_EQ(logs.Count(d.warning), 1) << (logs.Lines().empty() ? std::string("no line") : logs.Lines().front().text);
+        EXPECT_EQ(logs.Lines().size(), 1u);
+    }
+}
+
 TEST(PlayerPrefManagerTest, EachReadIsANewRecordThatChangesNothingStored) {
     test::TestWorld t;
     PlayerPrefManager::SetSettingData(SettingSaveData(0.25f, false, true));

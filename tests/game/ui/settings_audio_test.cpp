@@ -10,7 +10,9 @@
 
 #include "engine/audio/audio_player.h"
 #include "engine/host/autopilot.h"
+#include "engine/render/look.h"
 #include "engine/ui/controls.h"
+#include "game/characters/field_of_view.h"
 #include "game/input/floating_joystick.h"
 #include "game/ui/audio_manager.h"
 #include "game/ui/canvas_manager.h"
@@ -311,6 +313,45 @@ TEST(SettingsScreen, EachToggleAndSliderChangeWritesTheWholeRecordAtOnce) {
     }
     // What is saved is what the next level starts with.
     EXPECT_EQ(PlayerPrefManager::GetSettingData().SizeJoystick, 0.25f);
+}
+
+// The cone button: the palette is saved under its own key (the settings record
+// is not touched), every cone of the level takes it at once, hidden or shown,
+// and a level loaded later opens with it.
+TEST(SettingsScreen, TheConeButtonSavesThePaletteOnItsOwnAndRecoloursEveryCone) {
+    MatchSetup setup = StandStill();
+    setup.drawn = true;
+    SettingsLevel level("", setup);
+    MatchWorld& t = level.t;
+    level.ToLoaded();
+    level.OpenSettings();
+    EXPECT_FALSE(Shown(t, "Screens/SettingScreen/ConeButton/On"));
+    auto cones = [&] {
+        std::vector<FieldOfView*> all;
+        all.push_back(t.player().Vision());
+        for (EnemyController* ai : t.AI()) all.push_back(ai->Vision());
+        return all;
+    };
+    for (const bool clear : {true, false}) {
+        level.Press("SettingScreen/ConeButton");
+        EXPECT_EQ(t.prefs().GetInt("CONE_PALETTE"), clear ? 1 : 0);
+        EXPECT_EQ(Stored(t), "<nothing>");
+        EXPECT_EQ(Shown(t, "Screens/SettingScreen/ConeButton/On"), clear);
+        for (FieldOfView* cone : cones()) {
+            ASSERT_NE(cone, nullptr);
+            EXPECT_EQ(cone->ClearPalette(), clear) << cone->Object().Path();
+        }
+    }
+    // Saved as on, the next level's settings screen and cones start with it.
+    t.prefs().SetInt("CONE_PALETTE", 1);
+    t.LoadText(test::MatchScene(setup));
+    level.ToLoaded();
+    level.OpenSettings();
+    EXPECT_TRUE(Shown(t, "Screens/SettingScreen/ConeButton/On"));
+    t.StartIn(GameMode::SEEKER);
+    t.StepSeconds(5);
+    EXPECT_TRUE(t.player().Vision()->ClearPalette());
+    EXPECT_EQ(t.player().Vision()->Object().GetComponent<engine::Look>()->Material(), "vision_clear");
 }
 
 TEST(SettingsScreen, SwitchingSoundOffClicksSilentlyAndSwitchingItOnClicksAloud) {

@@ -1,0 +1,240 @@
+#include "game/replay/catch_replay.h"
+
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <utility>
+
+#include "engine/core/trace_sink.h"
+#include "engine/host/scene_recording.h"
+#include "engine/host/scene_rerun.h"
+#include "engine/io/json_node.h"
+#include "game/characters/field_of_view.h"
+#include "game/characters/player_controller.h"
+#include "game/framework/scene_statics.h"
+#include "game/match/game_manager.h"
+#include "game/match/match_trace.h"
+
+namespace {
+
+// Every character of the match: the player first, then the AI in spawn order.
+std::vector<const NPCController*> Characters(const GameManager& gm) {
+    std::vector<const NPCController*> all;
+    if (const PlayerController* player = gm.PlayerCtrl().Get()) all.push_back(player);
+    for (const auto& npc : gm.ListNPCCtrl)
+        if (const NPCController* c = npc.Get()) all.push_back(c);
+    return all;
+}
+
+// One frame of the match played again: every character, in the order of
+// Characters(), with the cones of those that seek.
+struct Sample {
+    uint64_t frame = 0;
+    double time = 0;
+    std::vector<engine::Vec3> positions;
+    std::vector<float> yaws;
+    std::vector<ReplayCone> cones;
+};
+
+// Refills `s` (its vectors keep their room: a sample is taken every frame).
+void TakeSample(const engine::World& world, const std::vector<const NPCController*>& cast, Sample& s) {
+    s.frame = world.GetTime().frame;
+    s.time = world.GetTime().gameTime;
+    s.positions.resize(cast.size());
+    s.yaws.resize(cast.size());
+    s.cones.resize(cast.size());
+    for (size_t i = 0; i < cast.size(); ++i) {
+        const NPCController* c = cast[i];
+        s.positions[i] = c->GetTransform().Position();
+        s.yaws[i] = c->GetTransform().Yaw();
+        ReplayCone& cone = s.cones[i];
+        const FieldOfView* fov = c->Vision();
+        cone.shown = fov && fov->Object().ActiveInHierarchy();
+        if (!cone.shown) {
+            cone.points.clear();
+            continue;
+        }
+        cone.apex = fov->GetTransform().Position();
+        cone.points.assign(fov->ViewPoints().begin(), fov->ViewPoints().end());
+        cone.catchRadius = fov->CatchRadius();
+    }
+}
+
+// Who caught the player, from the catch as the match played again told it.
+class CatchWatch : public engine::TraceSink {
+public:
+    void Event(std::string_view type, const Fields& fields) override {
+        if (type != "catch" || !fields) return;
+        engine::JsonWriter w;
+        w.BeginObject();
+        fields(w);
+        w.EndObject();
+        engine::JsonDocument doc;
+        std::string error;
+        if (!doc.Parse(w.Text(), error)) return;
+        const engine::JsonNode root = doc.Root();
+        if (root.Member("whom").AsString() != "Player" || !catcher.empty()) return;
+        catcher = root.Member("who").AsString();
+        by = root.Member("by").AsString();
+    }
+    std::string catcher, by;
+};
+
+std::string Where(engine::Vec3 p) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.9g, %.9g, %.9g)", static_cast<double>(p.x), static_cast<double>(p.y),
+                  static_cast<double>(p.z));
+    return text;
+}
+
+}  // namespace
+
+size_t CatchReplay::Bytes() const {
+    size_t bytes = sizeof(CatchReplay) + frames.size() * sizeof(uint64_t) + times.size() * sizeof(double);
+    for (const ReplayTrack& t : tracks)
+        bytes += sizeof t + t.who.size() + t.positions.size() * sizeof(engine::Vec3) + t.yaws.size() * sizeof(float);
+    for (const ReplayCone& c : cone) bytes += sizeof c + c.points.size() * sizeof(engine::Vec3);
+    return bytes;
+}
+
+MatchStanding WhereTheMatchStands(engine::World& world) {
+    MatchStanding s;
+    s.frame = world.GetTime().frame - (world.InFrame() ? 1 : 0);
+    if (const GameManager* gm = GameManager::Instance().Get())
+        for (const NPCController* c : Characters(*gm)) s.positions[match_trace::NameOf(c)] = c->GetTransform().Position();
+    return s;
+}
+
+CatchReplayKind CatchReplayOffered(engine::World& /*world*/) {
+    const GameManager* gm = GameManager::Instance().Get();
+    if (!gm || gm->GameStatus() != GameState::ENDGAME) return CatchReplayKind::None;
+    const PlayerController* player = gm->PlayerCtrl().Get();
+    if (gm->GameplayMode() == GameMode::HIDER)
+        return player && player->Npcstatus() == NPCStatus::DIE ? CatchReplayKind::Caught : CatchReplayKind::None;
+    if (gm->GameplayMode() != GameMode::SEEKER || gm->TimeGamePlay() > 0) return CatchReplayKind::None;
+    for (const auto& hider : gm->ListHiderCtrl)
+        if (hider && hider->Npcstatus() != NPCStatus::DIE) return CatchReplayKind::TimeUp;
+    return CatchReplayKind::None;
+}
+
+bool PrepareCatchReplay(engine::World& world, CatchReplay& out, std::string& error, double seconds,
+                        CatchReplayCost* cost, const MatchStanding* standing) {
+    out = CatchReplay{};
+    out.kind = CatchReplayOffered(world);
+    if (out.kind == CatchReplayKind::None) {
+        error = "the match did not end with the player caught or with hiders left when the clock ran out";
+        return false;
+    }
+    const engine::SceneRecorder* recorder = engine::SceneRecorder::Of(world);
+    if (!recorder || recorder->Recording().Frames() == 0) {
+        error = "the match was not recorded";
+        return false;
+    }
+    const MatchStanding now = standing ? MatchStanding{} : WhereTheMatchStands(world);
+    const MatchStanding& target = standing ? *standing : now;
+    const uint64_t loadFrame = recorder->Recording().time.frame;
+    if (target.frame < loadFrame || target.frame - loadFrame > recorder->Recording().Frames()) {
+        error = "frame " + std::to_string(target.frame) + " is not one of the recorded scene's";
+        return false;
+    }
+    const size_t frames = static_cast<size_t>(target.frame - loadFrame);
+    const uint64_t lastFrame = target.frame;
+    const std::map<std::string, engine::Vec3>& standingAt = target.positions;
+    if (cost) cost->recordingBytes = recorder->Recording().Bytes();
+
+    std::deque<Sample> window;  // the samples of the last `seconds` before the end
+    std::vector<std::string> names;  // of the cast, in sample order
+    uint64_t endFrame = 0;
+    std::string catcher, by;
+    std::vector<std::string> hidersLeft;
+    {
+        const Vela::Base::SceneStatics::Scope aside;  // the scene singletons are the re-run's while it runs
+        CatchWatch watch;
+        engine::SceneRerun rerun(world);
+        engine::SetActiveTrace(&watch);  // the re-run put the trace aside and puts it back
+        if (!rerun.Start(error)) return false;
+        engine::World& again = rerun.GetWorld();
+        std::vector<const NPCController*> cast;
+        while (rerun.FramesPlayed() < frames && rerun.StepFrame()) {
+            const GameManager* gm = GameManager::Instance().Get();
+            if (!gm || endFrame) continue;
+            cast = Characters(*gm);
+            Sample next;
+            if (!window.empty() && window.front().time < again.GetTime().gameTime - seconds - 1e-6) {
+                next = std::move(window.front());
+                window.pop_front();
+            }
+            TakeSample(again, cast, next);
+            window.push_back(std::move(next));
+            if (gm->GameStatus() != GameState::ENDGAME) continue;
+            endFrame = again.GetTime().frame;
+            for (const NPCController* c : cast) names.push_back(match_trace::NameOf(c));
+            for (const auto& hider : gm->ListHiderCtrl)
+                if (hider && hider->Npcstatus() != NPCStatus::DIE) hidersLeft.push_back(match_trace::NameOf(hider.Get()));
+        }
+        if (cost) cost->framesPlayed = rerun.FramesPlayed();
+        catcher = watch.catcher;
+        by = watch.by;
+        // The match played again must stand where the match stands.
+        const GameManager* gm = GameManager::Instance().Get();
+        if (!gm || again.GetTime().frame != lastFrame) {
+            error = "the match played again stopped at frame " + std::to_string(again.GetTime().frame) + ", not " +
+                    std::to_string(lastFrame);
+            return false;
+        }
+        cast = Characters(*gm);
+        if (standingAt.size() != cast.size()) {
+            error = "the match played again has " + std::to_string(cast.size()) + " characters, the match " +
+                    std::to_string(standingAt.size());
+            return false;
+        }
+        for (const NPCController* c : cast) {
+            const std::string who = match_trace::NameOf(c);
+            const auto it = standingAt.find(who);
+            const engine::Vec3 p = c->GetTransform().Position();
+            if (it == standingAt.end() || it->second != p) {
+                error = "the match played again went another way: at frame " + std::to_string(lastFrame) + " " + who +
+                        " stands at " + Where(p) +
+                        (it == standingAt.end() ? std::string(", but the match has no such character")
+                                              : ", but in the match at " + Where(it->second));
+                return false;
+            }
+        }
+        if (!endFrame) {
+            error = "the match played again did not end";
+            return false;
+        }
+    }
+
+    out.endFrame = endFrame;
+    out.catcher = catcher;
+    out.by = by;
+    std::vector<std::string> shown = {"Player"};
+    if (out.kind == CatchReplayKind::Caught && !catcher.empty()) shown.push_back(catcher);
+    if (out.kind == CatchReplayKind::TimeUp) shown.insert(shown.end(), hidersLeft.begin(), hidersLeft.end());
+    const std::string coneOf = out.kind == CatchReplayKind::Caught ? catcher : "Player";
+    for (const std::string& who : shown) {
+        ReplayTrack track;
+        track.who = who;
+        track.isPlayer = who == "Player";
+        track.isSeeker = who == coneOf;
+        out.tracks.push_back(std::move(track));
+    }
+    auto indexOf = [&](const std::string& who) {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == who) return static_cast<int>(i);
+        return -1;
+    };
+    const int coneIndex = indexOf(coneOf);
+    for (const Sample& s : window) {
+        out.frames.push_back(s.frame);
+        out.times.push_back(s.time);
+        for (ReplayTrack& t : out.tracks) {
+            const int i = indexOf(t.who);
+            t.positions.push_back(i >= 0 ? s.positions[static_cast<size_t>(i)] : engine::Vec3{0, 0, 0});
+            t.yaws.push_back(i >= 0 ? s.yaws[static_cast<size_t>(i)] : 0.0f);
+        }
+        out.cone.push_back(coneIndex >= 0 ? s.cones[static_cast<size_t>(coneIndex)] : ReplayCone{});
+    }
+    return true;
+}
