@@ -1,5 +1,6 @@
 #include "engine/core/main_thread_queue.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -23,10 +24,10 @@ void MainThreadQueue::Post(Work work) {
     posted_.push_back(std::move(work));
 }
 
-MainThreadQueue::Ticket MainThreadQueue::Reserve(uint64_t dueFrame) {
+MainThreadQueue::Ticket MainThreadQueue::Reserve(uint64_t dueFrame, const char* source) {
     std::lock_guard lock(mutex_);
     const Ticket t = nextTicket_++;
-    slots_.emplace(t, Slot{dueFrame, false, false, {}});
+    slots_.emplace(t, Slot{dueFrame, source, false, false, {}});
     return t;
 }
 
@@ -60,23 +61,40 @@ size_t MainThreadQueue::PendingTickets() const {
     return slots_.size();
 }
 
+MainThreadQueue::WaitStats MainThreadQueue::Waits(const std::string& source) const {
+    std::lock_guard lock(mutex_);
+    auto it = waits_.find(source);
+    return it == waits_.end() ? WaitStats{} : it->second;
+}
+
 void MainThreadQueue::RunDue(uint64_t frame) {
     std::vector<Work> due;
     std::deque<Work> posted;
     {
         std::unique_lock lock(mutex_);
         // Tickets in reservation order; a due one that is not filled yet is waited for.
+        std::vector<std::string> waitedFor;  // sources this frame waited for, each once
         for (auto it = slots_.begin(); it != slots_.end();) {
             Slot& slot = it->second;
             if (slot.cancelled || slot.dueFrame > frame) {
                 ++it;
                 continue;
             }
-            int waits = 0;
-            while (!slot.filled) {
-                if (filled_.wait_for(lock, std::chrono::seconds(5)) == std::cv_status::timeout && ++waits == 1)
-                    log::Warning("main thread is still waiting for background work due at frame " +
-                                 std::to_string(slot.dueFrame));
+            if (!slot.filled) {
+                const auto start = std::chrono::steady_clock::now();
+                int timeouts = 0;
+                while (!slot.filled) {
+                    if (filled_.wait_for(lock, std::chrono::seconds(5)) == std::cv_status::timeout && ++timeouts == 1)
+                        log::Warning("main thread is still waiting for background work due at frame " +
+                                     std::to_string(slot.dueFrame));
+                }
+                WaitStats& stats = waits_[slot.source];
+                stats.milliseconds +=
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                if (std::find(waitedFor.begin(), waitedFor.end(), slot.source) == waitedFor.end()) {
+                    waitedFor.push_back(slot.source);
+                    ++stats.frames;
+                }
             }
             due.push_back(std::move(slot.work));
             it = slots_.erase(it);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -26,17 +27,25 @@ public:
     void Post(Work work);
     void Fulfil(Ticket ticket, Work work);
 
-    // Main thread.
-    Ticket Reserve(uint64_t dueFrame);
+    // How often the main thread found a due ticket of one source not filled yet.
+    struct WaitStats {
+        uint64_t frames = 0;  // frames that waited at least once
+        double milliseconds = 0;
+    };
+
+    // Main thread. `source` names who fills the ticket, for the wait counts.
+    Ticket Reserve(uint64_t dueFrame, const char* source = "background");
     void Cancel(Ticket ticket);  // its work, if it ever comes, is dropped
     // Runs the tickets due by `frame` (in order of frame, then reservation),
     // then everything posted.
     void RunDue(uint64_t frame);
     size_t PendingTickets() const;
+    WaitStats Waits(const std::string& source) const;
 
 private:
     struct Slot {
         uint64_t dueFrame;
+        const char* source;
         bool filled = false;
         bool cancelled = false;
         Work work;
@@ -47,6 +56,7 @@ private:
     std::deque<Work> posted_;
     std::map<Ticket, Slot> slots_;
     Ticket nextTicket_ = 1;
+    std::map<std::string, WaitStats> waits_;
 };
 
 // While one lives, what its thread posts is collected, not queued: a thread that

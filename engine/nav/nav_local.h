@@ -134,6 +134,8 @@ struct SurfaceState {
     uint64_t epoch = 0;  // one per blocking build
     int updatesCompleted = 0;
     int lastUpdateTiles = 0;
+    int lastUpdateTilesDone = 0;     // of the last completed update
+    double lastUpdateWorkerMs = 0;   // its worker's wall time
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 #include <unordered_map>
@@ -145,6 +146,8 @@ bool NavMeshSurface::IsBuilt() const { return state_->built; }
 uint64_t NavMeshSurface::Generation() const { return state_->generation; }
 int NavMeshSurface::LastUpdateTiles() const { return state_->lastUpdateTiles; }
 int NavMeshSurface::CompletedUpdates() const { return state_->updatesCompleted; }
+int NavMeshSurface::LastCompletedUpdateTiles() const { return state_->lastUpdateTilesDone; }
+double NavMeshSurface::LastCompletedUpdateMilliseconds() const { return state_->lastUpdateWorkerMs; }
 
 int NavMeshSurface::TileCount() const {
     if (!state_->mesh) return 0;
@@ -284,7 +287,7 @@ AsyncOperation NavMeshSurface::UpdateNavMesh() {
     NavigationSystem* nav = NavigationSystem::Of(world);
     SurfaceState& s = *state_;
     const uint64_t due = world.GetTime().frame + 1;
-    const MainThreadQueue::Ticket ticket = world.Queue().Reserve(due);
+    const MainThreadQueue::Ticket ticket = world.Queue().Reserve(due, kNavigationSource);
     if (!nav || !s.built || !s.mesh) {
         world.Queue().Fulfil(ticket, [operation] { operation.Complete(); });
         return operation;
@@ -321,14 +324,15 @@ AsyncOperation NavMeshSurface::UpdateNavMesh() {
 
     std::vector<NavVolume> volumes = SnapshotVolumes(*nav, cfg, s.agentType);
     // A volume carried along (a walking seeker's) is taken in again once it is
-    // more than two and a half cells off (0.6 m, less than half its width, so it
-    // still covers its carrier): a rebuild every 0.6 m, not at every cell it
-    // crosses. Every seeker, the player too, carries one.
+    // three cells off (0.6 m, less than half its width, so it still covers its
+    // carrier): a rebuild every 0.6 m, not at every cell it crosses. Every
+    // seeker, the player too, carries one.
+    const float retake = (static_cast<float>(kCarriedVolumeRetakeCells) - 0.5f) * cfg.cs;
     for (NavVolume& v : volumes)
         for (const NavVolume& old : s.volumes)
             if (old.id == v.id && old.half == v.half && old.yawRadians == v.yawRadians && old.area == v.area &&
-                std::abs(old.center.y - v.center.y) < cfg.ch && std::abs(old.center.x - v.center.x) < 2.5f * cfg.cs &&
-                std::abs(old.center.z - v.center.z) < 2.5f * cfg.cs)
+                std::abs(old.center.y - v.center.y) < cfg.ch && std::abs(old.center.x - v.center.x) < retake &&
+                std::abs(old.center.z - v.center.z) < retake)
                 v = old;
     auto changed = [&](const NavVolume& v, const std::vector<NavVolume>& other) {
         return std::find(other.begin(), other.end(), v) == other.end();
@@ -371,7 +375,8 @@ AsyncOperation NavMeshSurface::UpdateNavMesh() {
     MainThreadQueue& queue = world.Queue();
     const uint64_t epoch = s.epoch;
     auto finish = [operation, target, epoch, jobs, rasterize](std::shared_ptr<std::vector<TileMesh>> meshes,
-                                                       std::shared_ptr<std::vector<std::shared_ptr<const TileLayers>>> fresh) {
+                                                       std::shared_ptr<std::vector<std::shared_ptr<const TileLayers>>> fresh,
+                                                       double workerMs) {
         if (auto state = target.lock(); state && state->epoch == epoch) {
             std::vector<std::pair<int, int>> tiles;
             for (size_t i = 0; i < jobs->size(); ++i) {
@@ -382,14 +387,17 @@ AsyncOperation NavMeshSurface::UpdateNavMesh() {
             for (auto t : rasterize) state->rasterizing.erase(t);
             if (!tiles.empty()) SwapIn(*state, tiles, *meshes);
             ++state->updatesCompleted;
+            state->lastUpdateTilesDone = static_cast<int>(tiles.size());
+            state->lastUpdateWorkerMs = workerMs;
         }
         operation.Complete();
     };
     if (jobs->empty()) {
-        queue.Fulfil(ticket, [finish] { finish(std::make_shared<std::vector<TileMesh>>(), nullptr); });
+        queue.Fulfil(ticket, [finish] { finish(std::make_shared<std::vector<TileMesh>>(), nullptr, 0); });
         return operation;
     }
     nav->RunOnWorker([cfg, jobs, volumes, &queue, ticket, finish] {
+        const auto start = std::chrono::steady_clock::now();
         auto meshes = std::make_shared<std::vector<TileMesh>>();
         auto fresh = std::make_shared<std::vector<std::shared_ptr<const TileLayers>>>(jobs->size());
         for (size_t i = 0; i < jobs->size(); ++i) {
@@ -398,7 +406,8 @@ AsyncOperation NavMeshSurface::UpdateNavMesh() {
             (*fresh)[i] = layers;
             for (auto& m : BuildTileMeshes(cfg, *layers, w.tx, w.tz, volumes)) meshes->push_back(std::move(m));
         }
-        queue.Fulfil(ticket, [finish, meshes, fresh] { finish(meshes, fresh); });
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        queue.Fulfil(ticket, [finish, meshes, fresh, ms] { finish(meshes, fresh, ms); });
     });
     return operation;
 }

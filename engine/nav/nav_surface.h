@@ -17,6 +17,9 @@ namespace engine {
 
 struct SurfaceState;
 
+// The main-thread queue's name for the tickets of navigation updates (its wait counts).
+inline constexpr const char* kNavigationSource = "navigation";
+
 // Surfaces built are kept for the next build from the same geometry (a level
 // loaded again); this forgets them, so that the next build starts from nothing.
 void ForgetBuiltSurfaces();
@@ -44,6 +47,10 @@ public:
     // Tiles the last update rebuilt, and of those how many it rasterized anew.
     int LastUpdateTiles() const;
     int CompletedUpdates() const;  // since the last blocking build
+    // The last completed update: tiles it swapped in, and the worker's wall time
+    // for building them (0 when it had nothing to build).
+    int LastCompletedUpdateTiles() const;
+    double LastCompletedUpdateMilliseconds() const;
 
     SurfaceState* State() const { return state_.get(); }
 
