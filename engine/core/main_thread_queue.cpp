@@ -24,10 +24,10 @@ void MainThreadQueue::Post(Work work) {
     posted_.push_back(std::move(work));
 }
 
-MainThreadQueue::Ticket MainThreadQueue::Reserve(uint64_t dueFrame, const char* source) {
+MainThreadQueue::Ticket MainThreadQueue::Reserve(uint64_t dueFrame, const char* source, Stage stage) {
     std::lock_guard lock(mutex_);
     const Ticket t = nextTicket_++;
-    slots_.emplace(t, Slot{dueFrame, source, false, false, {}});
+    slots_.emplace(t, Slot{dueFrame, source, stage, false, false, {}});
     return t;
 }
 
@@ -67,7 +67,7 @@ MainThreadQueue::WaitStats MainThreadQueue::Waits(const std::string& source) con
     return it == waits_.end() ? WaitStats{} : it->second;
 }
 
-void MainThreadQueue::RunDue(uint64_t frame) {
+void MainThreadQueue::RunDue(uint64_t frame, Stage stage) {
     std::vector<Work> due;
     std::deque<Work> posted;
     {
@@ -76,7 +76,7 @@ void MainThreadQueue::RunDue(uint64_t frame) {
         std::vector<std::string> waitedFor;  // sources this frame waited for, each once
         for (auto it = slots_.begin(); it != slots_.end();) {
             Slot& slot = it->second;
-            if (slot.cancelled || slot.dueFrame > frame) {
+            if (slot.cancelled || slot.dueFrame > frame || slot.stage != stage) {
                 ++it;
                 continue;
             }
@@ -99,7 +99,7 @@ void MainThreadQueue::RunDue(uint64_t frame) {
             due.push_back(std::move(slot.work));
             it = slots_.erase(it);
         }
-        posted.swap(posted_);
+        if (stage == Stage::FrameStart) posted.swap(posted_);
     }
     for (auto& work : due)
         if (work) work();

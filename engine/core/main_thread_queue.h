@@ -2,9 +2,10 @@
 // Work that other threads hand to the main thread. Two kinds:
 //  - Post(fn): runs at the start of the next frame, whenever it arrives;
 //  - tickets: the main thread reserves a slot due at a given frame, another thread
-//    fills it, and at the start of that frame the main thread runs it, waiting for
-//    the filler if it is late. Work that must land at the same frame on every
-//    machine (navigation updates, ad events) goes through tickets.
+//    fills it, and at that frame the main thread runs it (at its start, or just
+//    before the timed sequences resume), waiting for the filler if it is late.
+//    Work that must land at the same frame on every machine (navigation updates,
+//    ad events) goes through tickets.
 
 #include <condition_variable>
 #include <cstdint>
@@ -21,6 +22,8 @@ class MainThreadQueue {
 public:
     using Work = std::function<void()>;
     using Ticket = uint64_t;
+    // Where in its frame a ticket runs.
+    enum class Stage { FrameStart, BeforeSequences };
 
     // Any thread. Inside a PostCapture on the calling thread, the work goes to
     // the capture instead.
@@ -34,11 +37,11 @@ public:
     };
 
     // Main thread. `source` names who fills the ticket, for the wait counts.
-    Ticket Reserve(uint64_t dueFrame, const char* source = "background");
+    Ticket Reserve(uint64_t dueFrame, const char* source = "background", Stage stage = Stage::FrameStart);
     void Cancel(Ticket ticket);  // its work, if it ever comes, is dropped
-    // Runs the tickets due by `frame` (in order of frame, then reservation),
-    // then everything posted.
-    void RunDue(uint64_t frame);
+    // Runs the tickets of a stage due by `frame` (in order of reservation), then,
+    // at the frame's start, everything posted.
+    void RunDue(uint64_t frame, Stage stage = Stage::FrameStart);
     size_t PendingTickets() const;
     WaitStats Waits(const std::string& source) const;
 
@@ -46,6 +49,7 @@ private:
     struct Slot {
         uint64_t dueFrame;
         const char* source;
+        Stage stage;
         bool filled = false;
         bool cancelled = false;
         Work work;

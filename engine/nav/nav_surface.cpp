@@ -286,8 +286,12 @@ AsyncOperation NavMeshSurface::UpdateNavMesh() {
     World& world = GetWorld();
     NavigationSystem* nav = NavigationSystem::Of(world);
     SurfaceState& s = *state_;
+    // Taken in at the next frame, just before the timed sequences resume: the
+    // worker has a whole frame of the main thread's work to finish in, and a
+    // loop of updates (one in flight at a time) starts one every frame.
     const uint64_t due = world.GetTime().frame + 1;
-    const MainThreadQueue::Ticket ticket = world.Queue().Reserve(due, kNavigationSource);
+    const MainThreadQueue::Ticket ticket =
+        world.Queue().Reserve(due, kNavigationSource, MainThreadQueue::Stage::BeforeSequences);
     if (!nav || !s.built || !s.mesh) {
         world.Queue().Fulfil(ticket, [operation] { operation.Complete(); });
         return operation;

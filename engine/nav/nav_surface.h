@@ -3,7 +3,8 @@
 // colliders on its layers, in square tiles. A blocking build makes all of it; an
 // asynchronous update rebuilds, on the navigation worker, only the tiles that
 // changed since (moved colliders, modifier volumes moved, shown or hidden) and
-// swaps them in at the start of the next frame, on every machine the same frame.
+// swaps them in during the next frame, just before the timed sequences resume:
+// on every machine the same frame, and the main thread goes on meanwhile.
 
 #include <cstdint>
 #include <memory>
@@ -36,7 +37,8 @@ public:
 
     // The whole surface from the scene's colliders, now.
     void BuildNavMesh();
-    // The changed tiles, in the background; done at the start of the next frame.
+    // The changed tiles, in the background; done in the next frame, before the
+    // timed sequences resume (so a sequence waiting on it goes on in that frame).
     AsyncOperation UpdateNavMesh();
 
     bool IsBuilt() const;

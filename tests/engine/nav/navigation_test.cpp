@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "engine/core/sequence.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_link.h"
 #include "engine/nav/nav_modifier_volume.h"
@@ -241,6 +246,45 @@ TEST_F(NavigationTest, AModifierVolumeShowsOnceAnUpdateStartedAfterItMovedHasCom
     EXPECT_FALSE(Walkable({8, 0, 0}));
     EXPECT_TRUE(Walkable({-8, 0, 0}));
     EXPECT_TRUE(Walkable({8, 0, 0}, kSeeker) || !nav().SurfaceFor(kSeeker));  // seekers' surfaces are not touched
+}
+
+// Looks at one spot of the hiders' surface in its tick, and in a sequence that
+// waits for an update, noting the frame of each look.
+struct SpotWatcher : engine::Component {
+    std::function<bool()> walkable;
+    std::vector<std::pair<uint64_t, bool>> ticks, resumed;
+    void OnTick() override { ticks.emplace_back(GetWorld().GetTime().frame, walkable()); }
+    engine::Sequence Await(engine::AsyncOperation operation) {
+        co_await operation;
+        resumed.emplace_back(GetWorld().GetTime().frame, walkable());
+    }
+};
+
+TEST_F(NavigationTest, AnUpdateIsTakenInDuringTheNextFrameBeforeTheSequencesResumeAndNoFrameWaitsForIt) {
+    Floor({0, 0, 0}, {30, 0, 30});
+    auto& surface = Surface(kHider);
+    auto& watcher = t.world().CreateObject("Watcher").AddComponent<SpotWatcher>();
+    watcher.walkable = [&] { return Walkable({8, 0, 0}); };
+    t.Step();  // the watcher's first frame
+    engine::SceneObject& seeker = t.world().CreateObject("Seeker");
+    auto& volume = seeker.AddComponent<engine::NavModifierVolume>();
+    volume.SetSize({2, 2, 2});
+    volume.SetAffectedAgents({kHider});
+    seeker.GetTransform().SetPosition({8, 0, 0});
+
+    const uint64_t started = t.world().GetTime().frame;
+    watcher.StartSequence(watcher.Await(surface.UpdateNavMesh()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the worker is long done
+    watcher.ticks.clear();
+    t.Step();
+    t.Step();
+    // The next frame's ticks still plan on the old surface; its sequences see the new one.
+    ASSERT_EQ(watcher.ticks.size(), 2u);
+    EXPECT_EQ(watcher.ticks[0], std::make_pair(started + 1, true));
+    EXPECT_EQ(watcher.ticks[1], std::make_pair(started + 2, false));
+    ASSERT_EQ(watcher.resumed.size(), 1u);
+    EXPECT_EQ(watcher.resumed[0], std::make_pair(started + 1, false));
+    EXPECT_EQ(t.world().Queue().Waits(engine::kNavigationSource).frames, 0u);
 }
 
 TEST_F(NavigationTest, UpdatesRebuildOnlyTheTilesThatChanged) {
