@@ -19,6 +19,7 @@
 namespace engine {
 
 class Collider;
+struct RouteCache;  // nav_router.cpp: walks between links, per surface generation
 
 struct Aabb {
     Vec3 min{0, 0, 0}, max{0, 0, 0};
@@ -132,6 +133,7 @@ struct SurfaceState {
     std::set<std::pair<int, int>> rasterizing;  // tiles an update in flight rasterizes anew
     uint64_t generation = 0;
     uint64_t epoch = 0;  // one per blocking build
+    std::shared_ptr<RouteCache> routes;
     int updatesCompleted = 0;
     int lastUpdateTiles = 0;
     int lastUpdateTilesDone = 0;     // of the last completed update
