@@ -191,6 +191,32 @@ TEST_F(NavigationTest, LinksFarApartAndOneWayAreFollowed) {
     EXPECT_EQ(agent.GetPathStatus(), engine::NavAgent::PathStatus::Partial);
 }
 
+// A way that stops short of a destination cut off by a volume is planned again
+// when the volume leaves, and then arrives.
+TEST_F(NavigationTest, AWayShortOfItsDestinationBecomesWholeWhenTheCutIsGone) {
+    Floor({0, 0, 0}, {30, 0, 30});
+    auto& surface = Surface(kHider);
+    engine::SceneObject& blocker = t.world().CreateObject("Blocker");
+    auto& volume = blocker.AddComponent<engine::NavModifierVolume>();
+    volume.SetArea(kNotWalkable);
+    volume.SetSize({40, 2, 1});
+    blocker.GetTransform().SetPosition({0, 0, 0});  // across the whole floor
+    surface.UpdateNavMesh();
+    t.Step();
+    auto& agent = Agent({-8, 0, -8});
+    agent.SetSpeed(4);
+    ASSERT_TRUE(agent.SetDestination({8, 0, 8}));
+    t.Step(2);
+    EXPECT_EQ(agent.GetPathStatus(), engine::NavAgent::PathStatus::Partial);
+
+    blocker.GetTransform().SetPosition({0, 50, 0});  // up and away
+    surface.UpdateNavMesh();
+    t.Step(3);
+    EXPECT_EQ(agent.GetPathStatus(), engine::NavAgent::PathStatus::Complete);
+    t.Step(400);
+    EXPECT_LT(glm::length(agent.GetTransform().Position() - Vec3(8, 0, 8)), 0.3f);
+}
+
 // A walking agent keeps its way while only tiles elsewhere change, but goes
 // round what an update puts across its way ahead (a wall of seekers' volumes).
 TEST_F(NavigationTest, AnAgentGoesRoundAVolumeThatLandsOnItsWayAhead) {
