@@ -24,10 +24,10 @@ void MainThreadQueue::Post(Work work) {
     posted_.push_back(std::move(work));
 }
 
-MainThreadQueue::Ticket MainThreadQueue::Reserve(uint64_t dueFrame, const char* source, Stage stage) {
+MainThreadQueue::Ticket MainThreadQueue::Reserve(uint64_t dueFrame, const char* source, Stage stage, Work help) {
     std::lock_guard lock(mutex_);
     const Ticket t = nextTicket_++;
-    slots_.emplace(t, Slot{dueFrame, source, stage, false, false, {}});
+    slots_.emplace(t, Slot{dueFrame, source, stage, std::move(help), false, false, {}});
     return t;
 }
 
@@ -82,6 +82,13 @@ void MainThreadQueue::RunDue(uint64_t frame, Stage stage) {
             }
             if (!slot.filled) {
                 const auto start = std::chrono::steady_clock::now();
+                if (slot.help) {
+                    // Only this thread erases slots that are not cancelled: `it` stays valid.
+                    Work help = std::move(slot.help);
+                    lock.unlock();
+                    help();
+                    lock.lock();
+                }
                 int timeouts = 0;
                 while (!slot.filled) {
                     if (filled_.wait_for(lock, std::chrono::seconds(5)) == std::cv_status::timeout && ++timeouts == 1)

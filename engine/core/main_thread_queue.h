@@ -37,7 +37,11 @@ public:
     };
 
     // Main thread. `source` names who fills the ticket, for the wait counts.
-    Ticket Reserve(uint64_t dueFrame, const char* source = "background", Stage stage = Stage::FrameStart);
+    // `help`, if given, is what the main thread does instead of idling when the
+    // ticket is due and not filled yet (the work it waits for, if no other thread
+    // has begun it).
+    Ticket Reserve(uint64_t dueFrame, const char* source = "background", Stage stage = Stage::FrameStart,
+                   Work help = {});
     void Cancel(Ticket ticket);  // its work, if it ever comes, is dropped
     // Runs the tickets of a stage due by `frame` (in order of reservation), then,
     // at the frame's start, everything posted.
@@ -50,6 +54,7 @@ private:
         uint64_t dueFrame;
         const char* source;
         Stage stage;
+        Work help;
         bool filled = false;
         bool cancelled = false;
         Work work;

@@ -290,8 +290,12 @@ AsyncOperation NavMeshSurface::UpdateNavMesh() {
     // worker has a whole frame of the main thread's work to finish in, and a
     // loop of updates (one in flight at a time) starts one every frame.
     const uint64_t due = world.GetTime().frame + 1;
+    // Should the worker not have begun it by then (a busy machine), the main
+    // thread builds the tiles itself rather than idle.
+    MainThreadQueue::Work help;
+    if (nav) help = [nav] { nav->RunQueuedJobsHere(); };
     const MainThreadQueue::Ticket ticket =
-        world.Queue().Reserve(due, kNavigationSource, MainThreadQueue::Stage::BeforeSequences);
+        world.Queue().Reserve(due, kNavigationSource, MainThreadQueue::Stage::BeforeSequences, std::move(help));
     if (!nav || !s.built || !s.mesh) {
         world.Queue().Fulfil(ticket, [operation] { operation.Complete(); });
         return operation;

@@ -32,6 +32,19 @@ void NavigationSystem::RunOnWorker(std::function<void()> job) {
     wake_.notify_one();
 }
 
+void NavigationSystem::RunQueuedJobsHere() {
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::lock_guard lock(mutex_);
+            if (jobs_.empty()) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job();
+    }
+}
+
 void NavigationSystem::WorkerLoop() {
     for (;;) {
         std::function<void()> job;

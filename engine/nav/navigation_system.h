@@ -47,6 +47,9 @@ public:
     const std::vector<NavLink*>& Links() const { return links_; }
     // Runs on the navigation worker, in order.
     void RunOnWorker(std::function<void()> job);
+    // Runs here the jobs the worker has not begun yet, in order (for a thread
+    // that would otherwise wait for them).
+    void RunQueuedJobsHere();
 
 private:
     void WorkerLoop();
