@@ -16,6 +16,7 @@
 #include "engine/host/trace.h"
 #include "game/autopilot/match_sim.h"
 #include "game/autopilot/sim_heatmap.h"
+#include "game/characters/player_framing.h"
 
 namespace app {
 
@@ -30,6 +31,19 @@ struct SimTask {
 const char* ModeName(GameMode m) { return m == GameMode::HIDER ? "hider" : "seeker"; }
 
 double Share(int part, int whole) { return whole > 0 ? static_cast<double>(part) / whole : 0; }
+
+double Round3(double v) { return std::round(v * 1000) / 1000; }
+
+// "100.0% of 12345 frames, x -0.21 to 0.25, y -0.33 to 0.12", or with
+// "(7 out)" when some frames were out: the share is rounded down, never up to 100.
+std::string FramingText(const FramingTally& t) {
+    const double percent = std::floor(1000 * Share(t.inside, t.frames)) / 10;
+    const std::string out = t.inside < t.frames ? " (" + std::to_string(t.frames - t.inside) + " out)" : "";
+    char text[192];
+    std::snprintf(text, sizeof text, "%.1f%%%s of %d frames, x %.2f to %.2f, y %.2f to %.2f", percent, out.c_str(), t.frames,
+                  t.left, t.right, t.bottom, t.top);
+    return text;
+}
 
 }  // namespace
 
@@ -149,7 +163,27 @@ int RunSimCommand(Args& args) {
                     .Member("byClock", Share(s.byClock, s.matches))
                     .Member("notEnded", s.notEnded)
                     .Member("traceHash", engine::TraceHashText(s.traceHash))
-                    .EndObject();
+                    .Key("framing")
+                    .BeginObject();
+                for (int i = 0; i < kFramingShapes; ++i) {
+                    const FramingTally& f = s.framing[i];
+                    w.Key(kFramingScreens[i].name)
+                        .BeginObject()
+                        .Member("frames", f.frames)
+                        .Member("inside", Share(f.inside, f.frames))
+                        .Key("x")
+                        .BeginArray()
+                        .Float(static_cast<float>(Round3(f.left)))
+                        .Float(static_cast<float>(Round3(f.right)))
+                        .EndArray()
+                        .Key("y")
+                        .BeginArray()
+                        .Float(static_cast<float>(Round3(f.bottom)))
+                        .Float(static_cast<float>(Round3(f.top)))
+                        .EndArray()
+                        .EndObject();
+                }
+                w.EndObject().EndObject();
             } else {
                 std::printf("level %d (%s), playing %s, %d matches\n", level, scene.c_str(), ModeName(mode), s.matches);
                 std::printf("  %-20s %.1f%%\n", "win rate", 100 * Share(s.wins, s.matches));
@@ -160,6 +194,9 @@ int RunSimCommand(Args& args) {
                 std::printf("  %-20s %.1f%%\n", "decided by clock", 100 * Share(s.byClock, s.matches));
                 std::printf("  %-20s %d\n", "did not end", s.notEnded);
                 std::printf("  %-20s %s\n", "trace hash", engine::TraceHashText(s.traceHash).c_str());
+                for (int i = 0; i < kFramingShapes; ++i)
+                    std::printf("  %-20s %s\n", (std::string("framed, ") + kFramingScreens[i].name).c_str(),
+                                FramingText(s.framing[i]).c_str());
             }
         }
     w.EndArray().EndObject();

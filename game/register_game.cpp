@@ -10,6 +10,7 @@
 #include "game/characters/body_model.h"
 #include "game/characters/camera_manager.h"
 #include "game/characters/caught_marker_look.h"
+#include "game/characters/player_marker_look.h"
 #include "game/characters/character_pose.h"
 #include "game/characters/door_swing.h"
 #include "game/characters/item.h"
@@ -22,6 +23,7 @@
 #include "game/match/game_manager.h"
 #include "game/characters/field_of_view.h"
 #include "game/match/map_manager.h"
+#include "game/scenery/surroundings.h"
 #include "game/ui/audio_manager.h"
 #include "game/ui/canvas_manager.h"
 #include "game/ui/mobile_full_video.h"
@@ -47,6 +49,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Add<BodyModel>("BodyModel");
     registry.Add<CharacterPose>("CharacterPose");
     registry.Add<CaughtMarkerLook>("CaughtMarkerLook");
+    registry.Add<PlayerMarkerLook>("PlayerMarkerLook");
+    registry.Add<Surroundings>("Surroundings");
     registry.Add<SmokePuffs>("SmokePuffs");
     registry.Add<RevivalSparkles>("RevivalSparkles");
     registry.Add<DoorSwing>("DoorSwing");

@@ -17,13 +17,14 @@
 namespace engine {
 
 ScriptRunner::ScriptRunner(std::vector<ScriptAction> actions, World& world, const WindowInput& input,
-                           MakeAutopilot makeAutopilot, IsReady isReady, std::FILE* out)
+                           MakeAutopilot makeAutopilot, IsReady isReady, std::FILE* out, ResizeWindow resize)
     : actions_(std::move(actions)),
       world_(world),
       input_(input),
       makeAutopilot_(std::move(makeAutopilot)),
       isReady_(std::move(isReady)),
-      out_(out) {}
+      out_(out),
+      resize_(std::move(resize)) {}
 
 ScriptRunner::~ScriptRunner() = default;
 
@@ -160,6 +161,21 @@ bool ScriptRunner::Start(const ScriptAction& a) {
             if (AdNetwork* ads = AdNetwork::Of(world_)) ads->SetClosesByItself(true);
             until_ = now + driver_->TimeLimit();
             return Continue(a);
+        case Kind::Level:
+            if (a.count >= world_.SceneCount()) {
+                Fail(a, "there is no level " + std::to_string(a.count) + ": the build has " +
+                            std::to_string(world_.SceneCount()));
+                return true;
+            }
+            world_.LoadScene(a.count);
+            return true;
+        case Kind::Size:
+            if (!resize_) {
+                Fail(a, "this window cannot be resized");
+                return true;
+            }
+            resize_(a.count, a.height);
+            return true;
         case Kind::Screenshot:
             screenshot_ = a.name;
             return true;

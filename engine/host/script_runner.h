@@ -22,8 +22,9 @@ class ScriptRunner {
 public:
     using MakeAutopilot = std::function<HeadlessDriver*(World&, const std::string& mode, int matches)>;
     using IsReady = std::function<bool(World&)>;
+    using ResizeWindow = std::function<void(int width, int height)>;  // points
     ScriptRunner(std::vector<ScriptAction> actions, World& world, const WindowInput& input, MakeAutopilot makeAutopilot,
-                 IsReady isReady, std::FILE* out);
+                 IsReady isReady, std::FILE* out, ResizeWindow resize = nullptr);
     ~ScriptRunner();
 
     // Before each frame. False when the script has ended (or failed).
@@ -48,6 +49,7 @@ private:
     MakeAutopilot makeAutopilot_;
     IsReady isReady_;
     std::FILE* out_;
+    ResizeWindow resize_;
     size_t next_ = 0;
     bool running_ = false;  // the current action has started and not ended
     double until_ = 0;      // game time a wait ends

@@ -221,7 +221,7 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
                         [&](World& w, const std::string& mode, int matches) -> HeadlessDriver* {
                             return options.makeAutopilot ? options.makeAutopilot(w, seed, mode, matches) : nullptr;
                         },
-                        options.sceneReady, out);
+                        options.sceneReady, out, [&](int width, int height) { SDL_SetWindowSize(window.Get(), width, height); });
     const float fixedFrame = options.frameTime > 0 ? options.frameTime : scripted ? Time::kDefaultFrameTime : 0;
     FrameClock clock;
     auto last = std::chrono::steady_clock::now();

@@ -35,6 +35,7 @@ bool ParseWindowScript(const std::string& text, const std::string& fileName, std
         {"wait", Kind::Wait},           {"wait-for", Kind::WaitFor}, {"wait-ready", Kind::WaitReady}, {"click", Kind::Click},
         {"press", Kind::Press},         {"drag", Kind::Drag},        {"release", Kind::Release},
         {"key", Kind::Key},             {"hold", Kind::Hold},        {"autopilot", Kind::Autopilot}, {"close-ad", Kind::CloseAd},
+        {"level", Kind::Level},         {"size", Kind::Size},
         {"screenshot", Kind::Screenshot}, {"print", Kind::Print},    {"quit", Kind::Quit},
     };
     std::vector<ScriptAction> read;
@@ -127,6 +128,22 @@ bool ParseWindowScript(const std::string& text, const std::string& fileName, std
                 if (args > 1 || (args == 1 && (!ParseNumber(w[1], a.seconds) || !(a.seconds > 0))))
                     return fail("close-ad may take a positive time limit");
                 break;
+            case Kind::Level: {
+                double n = -1;
+                if (args != 1 || !ParseNumber(w[1], n) || n < 0 || n > 10000 || n != static_cast<int>(n))
+                    return fail("level needs a build index, a whole number from 0");
+                a.count = static_cast<int>(n);
+                break;
+            }
+            case Kind::Size: {
+                double width = 0, height = 0;
+                if (args != 2 || !ParseNumber(w[1], width) || !ParseNumber(w[2], height) || width < 160 || height < 160 ||
+                    width > 8192 || height > 8192 || width != static_cast<int>(width) || height != static_cast<int>(height))
+                    return fail("size needs a width and a height, whole points from 160 to 8192");
+                a.count = static_cast<int>(width);
+                a.height = static_cast<int>(height);
+                break;
+            }
             case Kind::Screenshot:
                 if (rest.empty()) return fail("screenshot needs a file name");
                 a.name = rest;

@@ -15,6 +15,9 @@
 //                          to the end-of-match screen
 //   close-ad [S]           wait for the shown ad's close button (at most S seconds,
 //                          default 60) and click it
+//   level N                load level N of the build (its build index), as the end
+//                          screen's buttons load one
+//   size W H               resize the window to W x H points, as a player dragging its corner
 //   screenshot FILE        the next frame drawn, as a PNG
 //   print NAME             one JSON line: whether NAME is shown, its text, whether it is usable
 //   quit                   close the window (the end of the script does too)
@@ -27,13 +30,14 @@
 namespace engine {
 
 struct ScriptAction {
-    enum class Kind { Wait, WaitFor, WaitReady, Click, Press, Drag, Release, Key, Hold, Autopilot, CloseAd, Screenshot, Print, Quit };
+    enum class Kind { Wait, WaitFor, WaitReady, Click, Press, Drag, Release, Key, Hold, Autopilot, CloseAd, Level, Size, Screenshot, Print, Quit };
     Kind kind = Kind::Wait;
     int line = 0;
     std::string name;  // object, key, mode or file
     float x = 0, y = 0;
     double seconds = 0;
-    int count = 1;
+    int count = 1;  // matches, a level's build index, or a width
+    int height = 0;
 };
 
 // False and "FILE:LINE: why" for the first line it cannot read.

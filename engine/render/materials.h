@@ -16,6 +16,7 @@ struct Material {
     float shininess = 0;               // 0 matte .. 1 glossy highlight
     bool unlit = false;                // its colour as it is, no shading (effects, markers)
     bool wave = false;                 // a gentle moving ripple (water)
+    bool overlay = false;              // drawn last, over whatever stands in front (markers that must never hide)
 };
 
 class MaterialTable {

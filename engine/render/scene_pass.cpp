@@ -69,7 +69,7 @@ struct ScenePass::Impl {
     // Kept between frames: a steady scene allocates nothing.
     std::vector<const Look*> looks;
     std::vector<ShapeInstance> instances, upload;
-    std::vector<DrawItem> solids, shadows, translucents;
+    std::vector<DrawItem> solids, shadows, translucents, overlays;
     // GL state while drawing, so that runs change only what differs.
     SceneShader shader = SceneShader::Lit;
     bool culling = true;
@@ -160,7 +160,7 @@ struct ScenePass::Impl {
                            mesh->doubleSided ? 1.0f : 0.0f};
         const DrawItem item{material.wave ? SceneShader::Water : SceneShader::Lit, mesh, depth,
                             static_cast<uint32_t>(instances.size() - 1)};
-        (color.a < 1 ? translucents : solids).push_back(item);
+        (material.overlay ? overlays : color.a < 1 ? translucents : solids).push_back(item);
     }
 
     // How wide a shape is on screen, in pixels: from its widest extent in the
@@ -201,7 +201,7 @@ struct ScenePass::Impl {
 
     void SendInstances() {
         upload.clear();
-        for (const std::vector<DrawItem>* list : {&solids, &shadows, &translucents})
+        for (const std::vector<DrawItem>* list : {&solids, &shadows, &translucents, &overlays})
             for (const DrawItem& item : *list) upload.push_back(instances[item.instance]);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         if (upload.size() > instanceCapacity) instanceCapacity = std::max<size_t>(256, upload.size() * 2);
@@ -278,6 +278,7 @@ void ScenePass::Draw(World& world, const Viewport& viewport, RenderStats& stats)
     m.solids.clear();
     m.shadows.clear();
     m.translucents.clear();
+    m.overlays.clear();
     const PhysicsWorld* physics = PhysicsWorld::Of(world);
     for (const Look* look : m.looks) m.AddLook(*look, view, physics);
     if (m.instances.empty()) return;
@@ -290,6 +291,7 @@ void ScenePass::Draw(World& world, const Viewport& viewport, RenderStats& stats)
     });
     std::sort(m.translucents.begin(), m.translucents.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+    std::sort(m.overlays.begin(), m.overlays.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
     m.SendInstances();
 
     m.shaders.BeginFrame(view.viewProjection, view.eye, static_cast<float>(world.GetTime().gameTime), m.light);
@@ -312,6 +314,11 @@ void ScenePass::Draw(World& world, const Viewport& viewport, RenderStats& stats)
     m.DrawRuns(m.shadows, m.solids.size(), stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
     m.DrawRuns(m.translucents, m.solids.size() + m.shadows.size(), stats);
+    // Over everything, far to near among themselves: nothing in front hides them.
+    if (!m.overlays.empty()) {
+        glDisable(GL_DEPTH_TEST);
+        m.DrawRuns(m.overlays, m.solids.size() + m.shadows.size() + m.translucents.size(), stats);
+    }
 
     // Leave GL as the next pass expects to find it.
     glDepthMask(GL_TRUE);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/look.h"
@@ -36,20 +34,12 @@ void CollectScene(const World& world, std::vector<const Look*>& looks, const Cam
 
 SceneView ViewThrough(const Camera& camera, const Viewport& viewport) {
     const Transform& t = camera.GetTransform();
-    const Vec3 eye = t.Position();
-    const Quat turn = t.Rotation();
-    // The camera's own axes are x right, y up, z ahead; GL's eye space looks
-    // down -z, so the last axis flips (and with it the winding of every triangle).
-    const Mat4 worldToCamera = glm::mat4_cast(glm::conjugate(turn)) * glm::translate(Mat4(1.0f), -eye);
-    const Mat4 view = glm::scale(Mat4(1.0f), Vec3(1, 1, -1)) * worldToCamera;
     const float aspect = static_cast<float>(std::max(viewport.width, 1)) / static_cast<float>(std::max(viewport.height, 1));
-    const float nearPlane = std::max(camera.Near(), 0.001f);
-    const float farPlane = std::max(camera.Far(), nearPlane * 2);
     const float fov = std::clamp(camera.FieldOfView(), 1.0f, 179.0f) * kDegToRad;
     SceneView out;
-    out.viewProjection = glm::perspective(fov, aspect, nearPlane, farPlane) * view;
-    out.eye = eye;
-    out.forward = turn * kForward;
+    out.viewProjection = camera.ViewProjection(aspect);
+    out.eye = t.Position();
+    out.forward = t.Rotation() * kForward;
     out.pixelsPerMetre = static_cast<float>(std::max(viewport.height, 1)) / (2 * std::tan(fov / 2));
     // The planes of the view volume, read off the rows of the matrix: left,
     // right, bottom, top, near, far.

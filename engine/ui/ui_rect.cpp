@@ -15,8 +15,9 @@ static Vec2 ScreenSizeOf(World& world) {
 float Canvas::ScaleFactor() const {
     const Vec2 screen = ScreenSizeOf(GetWorld());
     if (referenceResolution_.x <= 0 || referenceResolution_.y <= 0) return 1;
-    const float w = std::log2(screen.x / referenceResolution_.x);
-    const float h = std::log2(screen.y / referenceResolution_.y);
+    const float wide = screen.x / referenceResolution_.x, high = screen.y / referenceResolution_.y;
+    if (scaleMode_ == ScaleMode::FitReference) return std::min(wide, high);
+    const float w = std::log2(wide), h = std::log2(high);
     return std::exp2(w + (h - w) * Clamp01(matchWidthOrHeight_));
 }
 

@@ -11,7 +11,11 @@
 #include "engine/host/systems.h"
 #include "engine/host/trace.h"
 #include "engine/io/json_node.h"
+#include "engine/render/camera.h"
 #include "game/autopilot/match_driver.h"
+#include "game/characters/camera_manager.h"
+#include "game/characters/player_controller.h"
+#include "game/characters/player_framing.h"
 #include "game/match/game_manager.h"
 
 namespace {
@@ -86,7 +90,56 @@ private:
     double nextSample_ = 0;
 };
 
+// Projects the player through the level's camera once a frame, at each window
+// shape, from the start screen until the end screen opens. A frame without a
+// camera or a player to see counts as a frame the player is not framed.
+void WatchFraming(const GameManager& gm, bool endScreenUp, SimMatchResult& r) {
+    const GameState state = gm.GameStatus();
+    if (endScreenUp || (state != GameState::READY && state != GameState::START && state != GameState::ENDGAME)) return;
+    const CameraManager* rig = CameraManager::Instance().Get();
+    const engine::Camera* camera = rig ? rig->MainCamera().Get() : nullptr;
+    const PlayerController* player = gm.PlayerCtrl().Get();
+    static_assert(std::size(kFramingScreens) == kFramingShapes);
+    for (int i = 0; i < kFramingShapes; ++i) {
+        FramingTally& t = r.framing[i];
+        ++t.frames;
+        if (!camera || !player) continue;
+        const PlayerInPicture seen = ProjectPlayer(*camera, player->Object(), kFramingScreens[i].Aspect());
+        if (!seen.ahead) continue;
+        t.inside += seen.Inside();
+        const bool first = t.frames == 1;
+        t.left = first ? seen.lo.x : std::min(t.left, seen.lo.x);
+        t.right = first ? seen.hi.x : std::max(t.right, seen.hi.x);
+        t.bottom = first ? seen.lo.y : std::min(t.bottom, seen.lo.y);
+        t.top = first ? seen.hi.y : std::max(t.top, seen.hi.y);
+    }
+}
+
 }  // namespace
+
+bool SimHashCountsLine(const std::string& line) {
+    static constexpr std::string_view kLeftOut[] = {"object_created", "object_destroyed", "audio", "sound", "message"};
+    constexpr std::string_view key = "\"event\":\"";
+    const size_t at = line.find(key);
+    if (at == std::string::npos) return true;
+    const size_t from = at + key.size();
+    const size_t to = line.find('"', from);
+    const std::string_view event = std::string_view(line).substr(from, to == std::string::npos ? 0 : to - from);
+    for (std::string_view out : kLeftOut)
+        if (event == out) return false;
+    return true;
+}
+
+void FramingTally::Add(const FramingTally& o) {
+    if (o.frames == 0) return;
+    const bool first = frames == 0;
+    left = first ? o.left : std::min(left, o.left);
+    right = first ? o.right : std::max(right, o.right);
+    bottom = first ? o.bottom : std::min(bottom, o.bottom);
+    top = first ? o.top : std::max(top, o.top);
+    frames += o.frames;
+    inside += o.inside;
+}
 
 uint64_t SimMatchSeed(uint64_t runSeed, int level, GameMode mode, int index) {
     uint64_t x = SplitMix(runSeed);
@@ -130,6 +183,7 @@ SimMatchResult PlaySimMatch(const SimMatchPlan& plan) {
         world.RunFrame(engine::Time::kDefaultFrameTime);
         if (const GameManager* gm = GameManager::Instance().Get()) {
             watch.Frame(world, *gm, r);
+            WatchFraming(*gm, !driver.Results().empty(), r);
             if (gm->GameStatus() == GameState::ENDGAME && driver.Results().empty() && !clockOut)
                 clockOut = gm->TimeGamePlay() <= 0;
         }
@@ -142,7 +196,8 @@ SimMatchResult PlaySimMatch(const SimMatchPlan& plan) {
     engine::SetActiveTrace(nullptr);
     whole.Detach();
     r.traceHash = engine::kTraceHashStart;
-    for (const std::string& line : whole.Lines()) r.traceHash = engine::HashTraceText(line + "\n", r.traceHash);
+    for (const std::string& line : whole.Lines())
+        if (SimHashCountsLine(line)) r.traceHash = engine::HashTraceText(line + "\n", r.traceHash);
     if (!driver.Results().empty()) {
         const MatchDriver::Result& m = driver.Results().front();
         r.ended = true;
@@ -177,6 +232,25 @@ bool ReadSpots(engine::JsonNode n, std::vector<SimSpot>& spots) {
     return true;
 }
 
+bool ReadFraming(engine::JsonNode n, FramingTally (&framing)[kFramingShapes]) {
+    if (!n.IsArray() || n.Size() != kFramingShapes) return false;
+    for (size_t i = 0; i < n.Size(); ++i) {
+        const engine::JsonNode t = n.At(i);
+        if (!t.IsArray() || t.Size() != 6) return false;
+        for (size_t k = 0; k < 6; ++k)
+            if (!t.At(k).IsNumber()) return false;
+        FramingTally& f = framing[i];
+        f.frames = static_cast<int>(t.At(0).AsDouble());
+        f.inside = static_cast<int>(t.At(1).AsDouble());
+        f.left = static_cast<float>(t.At(2).AsDouble());
+        f.right = static_cast<float>(t.At(3).AsDouble());
+        f.bottom = static_cast<float>(t.At(4).AsDouble());
+        f.top = static_cast<float>(t.At(5).AsDouble());
+        if (f.frames < 0 || f.inside < 0 || f.inside > f.frames) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string SimResultLine(const SimMatchResult& r) {
@@ -194,6 +268,10 @@ std::string SimResultLine(const SimMatchResult& r) {
         .Member("traceHash", engine::TraceHashText(r.traceHash));
     WriteSpots(w, "caughtAt", r.caughtAt);
     WriteSpots(w, "restAt", r.restAt);
+    w.Key("framing").BeginArray();
+    for (const FramingTally& t : r.framing)
+        w.BeginArray().Int(t.frames).Int(t.inside).Float(t.left).Float(t.right).Float(t.bottom).Float(t.top).EndArray();
+    w.EndArray();
     w.EndObject();
     return w.Take();
 }
@@ -222,7 +300,8 @@ bool ParseSimResultLine(std::string_view line, SimMatchResult& r, std::string& e
         return false;
     }
     if (r.stars < 0 || r.stars > 3 || r.seconds < 0 || r.touchCatches < 0 || r.sightCatches < 0 || r.frees < 0 ||
-        !ReadSpots(n.Member("caughtAt"), r.caughtAt) || !ReadSpots(n.Member("restAt"), r.restAt)) {
+        !ReadSpots(n.Member("caughtAt"), r.caughtAt) || !ReadSpots(n.Member("restAt"), r.restAt) ||
+        !ReadFraming(n.Member("framing"), r.framing)) {
         error = "a match result line with missing or bad fields";
         return false;
     }
@@ -240,6 +319,7 @@ SimSummary SummariseSims(const std::vector<SimMatchResult>& results) {
         s.touchCatches += r.touchCatches;
         s.sightCatches += r.sightCatches;
         s.frees += r.frees;
+        for (int i = 0; i < kFramingShapes; ++i) s.framing[i].Add(r.framing[i]);
         if (!r.ended) {
             ++s.notEnded;
             continue;

@@ -30,6 +30,17 @@ struct SimSpot {
     float x = 0, z = 0;
 };
 
+// How the player stood in the picture over the frames of a match, for one
+// window shape (kFramingScreens): frames counted, frames inside the safe area,
+// and how far out the capsule reached (normalised screen coordinates).
+struct FramingTally {
+    int frames = 0, inside = 0;
+    float left = 0, right = 0, bottom = 0, top = 0;
+
+    void Add(const FramingTally& other);
+};
+inline constexpr int kFramingShapes = 2;  // portrait, landscape
+
 struct SimMatchResult {
     bool ended = false;       // the end-of-match screen came up in time
     std::string error;        // why the match could not be played at all
@@ -40,8 +51,17 @@ struct SimMatchResult {
     int touchCatches = 0, sightCatches = 0, frees = 0;
     std::vector<SimSpot> caughtAt;  // where hiders were caught
     std::vector<SimSpot> restAt;    // where free hiders stood still, sampled each second
-    uint64_t traceHash = 0;         // of the match's whole trace (engine::HashTraceText)
+    uint64_t traceHash = 0;         // of the match's play: its trace less looks and sounds (engine::HashTraceText)
+    // From the start screen to the end screen, every frame.
+    FramingTally framing[kFramingShapes];
 };
+
+// Whether a trace line goes into a match's traceHash. The hash follows what
+// happens in the match, not how it looks or sounds: the objects made for the
+// eye, the sounds asked for and played and the messages shown are left out, so
+// that new feedback leaves the hash of the same play as it was and a change
+// that should not alter play can be checked by it.
+bool SimHashCountsLine(const std::string& line);
 
 // The seed of one match of a run: mixed from the run's seed, the level, the
 // role and the match's index.
@@ -63,6 +83,7 @@ struct SimSummary {
     // Of every match's trace hash in the order of the results: the same seed
     // gives the same number however the matches were shared out.
     uint64_t traceHash = 0;
+    FramingTally framing[kFramingShapes];
 };
 
 SimSummary SummariseSims(const std::vector<SimMatchResult>& results);

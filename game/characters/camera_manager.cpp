@@ -11,8 +11,13 @@ void CameraManager::OnLateTick() {
     if (!_isFollowTarget) return;
     const engine::Vec3 desired = _targetTranform->Position() + _offSetVector;
     engine::Transform& self = GetTransform();
-    if (_isSmoothes)
-        self.SetPosition(engine::Lerp(self.Position(), desired, _smooth * DeltaTime()));
-    else
+    if (!_isSmoothes) {
         self.SetPosition(desired);
+        return;
+    }
+    engine::Vec3 next = engine::Lerp(self.Position(), desired, _smooth * DeltaTime());
+    // Pulled along the rest of the way it trails by more than the limit.
+    const float behind = engine::Distance(next, desired);
+    if (_maxLag > 0 && behind > _maxLag) next = desired + (next - desired) * (_maxLag / behind);
+    self.SetPosition(next);
 }

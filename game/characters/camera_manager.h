@@ -1,6 +1,8 @@
 #pragma once
 // Moves the camera rig so that it keeps its start offset from a target, the
-// player character; it never turns the rig.
+// player character; it never turns the rig. A smooth follow may trail the
+// target by at most _maxLag metres, so that a teleport does not leave the
+// player out of the picture while the camera catches up.
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -24,6 +26,7 @@ public:
         f.Add("_targetTranform", &CameraManager::_targetTranform);
         f.Add("_isSmoothes", &CameraManager::_isSmoothes);
         f.Add("_smooth", &CameraManager::_smooth);
+        f.Add("_maxLag", &CameraManager::_maxLag);
     }
 
 protected:
@@ -36,5 +39,6 @@ private:
     engine::Ref<engine::Transform> _targetTranform;
     bool _isSmoothes = false;
     float _smooth = 0;  // per second
+    float _maxLag = 0;  // metres a smooth follow may trail behind; 0: no limit
     engine::Vec3 _offSetVector{0, 0, 0};
 };

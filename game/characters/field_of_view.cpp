@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "game/characters/look_parts.h"
 
 namespace {
 bool IsZero(engine::Vec3 v) { return glm::dot(v, v) < 1e-10f; }
@@ -13,6 +14,10 @@ bool IsZero(engine::Vec3 v) { return glm::dot(v, v) < 1e-10f; }
 void FieldOfView::OnFirstFrame() {
     viewMesh = std::make_shared<engine::Mesh>("View Mesh");
     viewMeshFilter->SetMesh(viewMesh);
+    if (catchZoneMeshFilter) {
+        catchZoneMesh = std::make_shared<engine::Mesh>("Catch Zone Mesh");
+        catchZoneMeshFilter->SetMesh(catchZoneMesh);
+    }
     StartSequence(FindTargetsWithDelay(0.2f));
 }
 
@@ -84,6 +89,7 @@ void FieldOfView::DrawFieldOfView() {
     const int stepCount = static_cast<int>(std::nearbyint(viewAngle * meshResolution));
     if (stepCount <= 0) {
         viewMesh->Clear();  // nothing to draw: a cone needs at least one step
+        if (catchZoneMesh) catchZoneMesh->Clear();
         return;
     }
     const float stepAngleSize = viewAngle / static_cast<float>(stepCount);
@@ -124,8 +130,28 @@ void FieldOfView::DrawFieldOfView() {
             triangles[k * 3 + 2] = static_cast<int>(k + 2);
         }
     }
+    if (catchZoneMesh && IsDrawn(GetWorld())) DrawCatchZone(triangles, toLocal);  // only the eye needs it
     viewMesh->Clear();
     viewMesh->SetVertices(std::move(vertices));
     viewMesh->SetTriangles(std::move(triangles));
     viewMesh->RecalculateNormals();
+}
+
+void FieldOfView::DrawCatchZone(const std::vector<int>& triangles, const engine::Mat4& toLocal) {
+    catchZoneMesh->Clear();
+    const float reach = CatchRadius();
+    if (!(reach > 0)) return;  // a cone that catches nothing
+    const engine::Vec3 apex = GetTransform().Position();
+    std::vector<engine::Vec3> vertices(viewPoints_.size() + 1);
+    vertices[0] = engine::Vec3(0, 0, 0);
+    for (size_t k = 0; k < viewPoints_.size(); ++k) {
+        // Rays an obstacle stops short of the reach keep their end: sight is cut there too.
+        const engine::Vec3 ray = viewPoints_[k] - apex;
+        const float length = glm::length(ray);
+        const engine::Vec3 end = length > reach ? apex + ray * (reach / length) : viewPoints_[k];
+        vertices[k + 1] = engine::Vec3(toLocal * engine::Vec4(end, 1));
+    }
+    catchZoneMesh->SetVertices(std::move(vertices));
+    catchZoneMesh->SetTriangles(triangles);
+    catchZoneMesh->RecalculateNormals();
 }

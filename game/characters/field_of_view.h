@@ -1,7 +1,10 @@
 #pragma once
 // A character's vision cone. Every 0.2 seconds it lists the targets inside its
 // angle and radius that no obstacle hides; every late tick it redraws a flat fan
-// on the ground, cut short by obstacles, its cut edges found by bisection.
+// on the ground, cut short by obstacles, its cut edges found by bisection. A
+// second fan from the same rays, cut at the catch reach (viewRadius less
+// _detaRadius), shows where the cone catches: drawn over the first, it is the
+// stronger inner zone. It is built only where a renderer draws it.
 
 #include <memory>
 #include <vector>
@@ -41,6 +44,7 @@ public:
     int edgeResolveIterations = 0;
     float edgeDstThreshold = 0;
     engine::Ref<engine::MeshHolder> viewMeshFilter;
+    engine::Ref<engine::MeshHolder> catchZoneMeshFilter;  // optional: shows the catch zone
 
     engine::Sequence FindTargetsWithDelay(float delay);
     void FindVisibleTargets();
@@ -49,6 +53,8 @@ public:
     EdgeInfo FindEdge(ViewCastInfo minViewCast, ViewCastInfo maxViewCast);
     engine::Vec3 DirFromAngle(float angleInDegrees, bool angleIsGlobal);
     const std::shared_ptr<engine::Mesh>& ViewMesh() const { return viewMesh; }
+    const std::shared_ptr<engine::Mesh>& CatchZoneMesh() const { return catchZoneMesh; }
+    float CatchRadius() const { return viewRadius - _detaRadius; }  // targets are sought this far
 
     static void DescribeFields(engine::RecordFields<FieldOfView>& f) {
         f.Add("viewRadius", &FieldOfView::viewRadius);
@@ -60,6 +66,7 @@ public:
         f.Add("edgeResolveIterations", &FieldOfView::edgeResolveIterations);
         f.Add("edgeDstThreshold", &FieldOfView::edgeDstThreshold);
         f.Add("viewMeshFilter", &FieldOfView::viewMeshFilter);
+        f.Add("catchZoneMeshFilter", &FieldOfView::catchZoneMeshFilter);
     }
 
 protected:
@@ -67,8 +74,12 @@ protected:
     void OnLateTick() override;
 
 private:
+    // The catch zone's fan: the view mesh's points pulled in to the catch reach.
+    void DrawCatchZone(const std::vector<int>& triangles, const engine::Mat4& toLocal);
+
     float _detaRadius = 0;  // targets are sought this much short of viewRadius
     std::shared_ptr<engine::Mesh> viewMesh;
+    std::shared_ptr<engine::Mesh> catchZoneMesh;
     // Kept between frames so that drawing allocates nothing once warmed up.
     std::vector<engine::Vec3> viewPoints_;
     std::vector<engine::Collider*> candidates_;

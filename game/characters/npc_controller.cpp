@@ -78,6 +78,7 @@ void NPCController::HelpNPCDie(NPCController* target) {
         w.Member("whom", match_trace::NameOf(target));
     });
     target->UpdateStatus(NPCStatus::REVIVAL);
+    AudioManager::Instance()->PlayNPCFreeSound();
     GameManager& gm = *GameManager::Instance();
     gm.CountNPCIsDie(gm.CountNPCIsDie() - 1);
 }

@@ -137,12 +137,15 @@ engine::Sequence GameManager::StartPlayerPlayGame() {
 engine::Sequence GameManager::ShowCountStart() {
     CanvasManager& canvas = *CanvasManager::Instance();
     canvas.ShowCountStart(true);
+    AudioManager& audio = *AudioManager::Instance();
     while (_timeSeekerStart > 0) {
         canvas.ChangeCountStartText(std::to_string(_timeSeekerStart));
+        audio.PlayCountStartSound(false);
         co_await engine::WaitSeconds{1};
         --_timeSeekerStart;
     }
     canvas.ChangeCountStartText("Start");
+    audio.PlayCountStartSound(true);
     co_await engine::WaitSeconds{1};
     CanvasManager::Instance()->ShowCountStart(false);
 }
@@ -237,6 +240,8 @@ void GameManager::EndGame() {
         jw.Member("isWin", isWin);
         jw.Member("stars", countStar);
     });
+    CanvasManager::Instance()->ShowEndGameMessage(PickEndGameMessage(GameplayMode(), w, CheckAllHiderIsDie(), isWin),
+                                                  isWin);
     StartSequence(DelayShowEndGame(isWin, countStar, 3));
 }
 

@@ -15,7 +15,13 @@
 #include "engine/nav/nav_surface.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
+#include "game/characters/camera_manager.h"
 #include "game/characters/item.h"
+#include "game/characters/player_controller.h"
+#include "game/characters/player_framing.h"
 #include "game/match/game_manager.h"
 #include "game/match/map_manager.h"
 #include "game/ui/audio_manager.h"
@@ -96,6 +102,8 @@ private:
     void CheckLinks();
     void CheckBodies(engine::SceneObject& root, const std::string& prefix, const std::string& skipUnder);
     void CheckCharacterTemplate(const engine::JsonNode& gmFile);
+    void CheckFraming(const GameManager& gm);
+    void CheckCountDownClear(const PlayerController& player, const engine::Camera& camera);
 
     engine::World& world_;
     engine::SceneLoader& loader_;
@@ -320,6 +328,93 @@ void Checker::CheckLinks() {
     }
 }
 
+std::string ScreenPlace(engine::Vec2 p) {
+    char text[48];
+    std::snprintf(text, sizeof text, "(%.2f, %.2f)", p.x, p.y);
+    return text;
+}
+
+// The first picture of the match as a player sees it, at each window shape:
+// the camera looks the way the joystick moves, and the player stands inside
+// the safe area of the picture. The camera keeps this offset all match.
+void Checker::CheckFraming(const GameManager& gm) {
+    const CameraManager* rig = CameraManager::Instance().Get();
+    if (!rig) {
+        Fault("level", "the level has no CameraManager: the camera never follows the player");
+        return;
+    }
+    const engine::Camera* camera = rig->MainCamera().Get();
+    if (!camera) {
+        Fault(rig->Object().Path(), "CameraManager's _mainCamera names no camera: nobody sees the level");
+        return;
+    }
+    const PlayerController* player = gm.PlayerCtrl().Get();
+    if (!player) return;  // the settings check has said so
+    const std::string cameraPath = camera->Object().Path(), playerPath = player->Object().Path();
+    if (!rig->IsFollowTarget() || rig->TargetTranform().Get() != &player->GetTransform())
+        Fault(rig->Object().Path(), "the camera does not follow the player " + playerPath +
+                                        " (_isFollowTarget, _targetTranform): the player walks out of the picture");
+    // The joystick moves the player in world axes, its up along +z: a camera
+    // looking any other way turns the stick against the screen.
+    const Vec3 ahead = camera->GetTransform().Rotation() * engine::kForward;
+    const float yaw = std::atan2(ahead.x, ahead.z) * engine::kRadToDeg;
+    if (std::hypot(ahead.x, ahead.z) < 0.05f || std::abs(yaw) > 1)
+        Fault(cameraPath, "the camera looks along yaw " + Number(std::round(yaw)) +
+                              " degrees: the joystick's up moves the player along +z, so the camera must look along +z (yaw 0)");
+    const Vec3 offset = camera->GetTransform().Position() - player->GetTransform().Position();
+    for (const FramingScreen& screen : kFramingScreens) {
+        const PlayerInPicture seen = ProjectPlayer(*camera, player->Object(), screen.Aspect());
+        if (seen.Inside()) continue;
+        const std::string size = std::to_string(screen.width) + " x " + std::to_string(screen.height);
+        if (!seen.ahead) {
+            Fault(cameraPath, "at " + size + " the player " + playerPath + " is behind the camera (the camera stands " +
+                                  Metres(offset) + " from it): nobody sees it all match");
+            continue;
+        }
+        Fault(cameraPath, "at " + size + " the player " + playerPath + " is outside the safe area of the picture: feet at " +
+                              ScreenPlace(seen.feet) + ", head at " + ScreenPlace(seen.head) + ", reaching x " +
+                              Number(std::round(seen.lo.x * 100) / 100) + " to " + Number(std::round(seen.hi.x * 100) / 100) +
+                              ", y " + Number(std::round(seen.lo.y * 100) / 100) + " to " +
+                              Number(std::round(seen.hi.y * 100) / 100) + " (it must stay within x " + Number(kSafeArea.left) +
+                              " to " + Number(kSafeArea.right) + ", y " + Number(kSafeArea.bottom) + " to " +
+                              Number(kSafeArea.top) + "); the camera stands " + Metres(offset) +
+                              " from the player: place the rig from the player's start");
+    }
+    CheckCountDownClear(*player, *camera);
+}
+
+// The count-down runs while a hider player takes its first steps, and the
+// end-of-match message stands over the moment the player was caught: neither may
+// hide the player.
+void Checker::CheckCountDownClear(const PlayerController& player, const engine::Camera& camera) {
+    const CanvasManager* canvas = CanvasManager::Instance().Get();
+    engine::UISystem* ui = engine::UISystem::Of(world_);
+    if (!canvas || !ui) return;
+    const engine::TextLabel* countDown = canvas->CountStartLabel().Get();
+    const struct {
+        const engine::SceneObject* object;
+        const char* what;
+    } overlays[] = {{countDown ? &countDown->Object() : nullptr, "the count-down label"},
+                    {canvas->EndGameMessageObject().Get(), "the end-of-match message"}};
+    const engine::Vec2 was = ui->ScreenSize();
+    for (const auto& overlay : overlays) {
+        const engine::UIRect* rect = overlay.object ? overlay.object->GetComponent<engine::UIRect>() : nullptr;
+        if (!rect) continue;
+        for (const FramingScreen& screen : kFramingScreens) {
+            const engine::Vec2 size(static_cast<float>(screen.width), static_cast<float>(screen.height));
+            ui->SetScreenSize(size);
+            const PlayerInPicture seen = ProjectPlayer(camera, player.Object(), screen.Aspect());
+            // Both in UI pixels from the bottom left.
+            const engine::Vec2 lo = (seen.lo + 1.0f) * 0.5f * size, hi = (seen.hi + 1.0f) * 0.5f * size;
+            const engine::Vec2 a = rect->ScreenMin(), b = rect->ScreenMax();
+            if (seen.ahead && lo.x < b.x && a.x < hi.x && lo.y < b.y && a.y < hi.y)
+                Fault(overlay.object->Path(), "at " + std::to_string(screen.width) + " x " + std::to_string(screen.height) + " " +
+                                                  overlay.what + " covers the player " + player.Object().Path());
+        }
+    }
+    ui->SetScreenSize(was);
+}
+
 // A body container shows one body at a time and the shop swaps between them:
 // fewer than two leaves nothing to choose.
 void Checker::CheckBodies(engine::SceneObject& root, const std::string& prefix, const std::string& skipUnder) {
@@ -369,6 +464,7 @@ std::vector<LevelFault> Checker::Run() {
     engine::SceneObject* npcs = Named(gmFile, "_transfNPCParrent", gmPath);
     Named(gmFile, "_playerCtrl", gmPath);
     CheckSettings(*gm, gmPath, spawns ? spawns->ChildCount() : 0);
+    CheckFraming(*gm);
 
     // The hiders' surface is the one the MapManager names.
     engine::JsonNode mapFile;

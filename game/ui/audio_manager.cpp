@@ -23,6 +23,7 @@ void AudioManager::ActiveMusicPlayer(bool isAcive) {
 void AudioManager::ActiveSoundPlayer(bool isAcive) {
     Ask(isAcive ? "sound on" : "sound off");
     _soundPlayer->SetMute(!isAcive);
+    if (_cuePlayer) _cuePlayer->SetMute(!isAcive);
 }
 
 void AudioManager::PlayMusicBackground() {
@@ -61,3 +62,25 @@ void AudioManager::PlayBtnClickSound() {
     _soundPlayer->SetVolume(0.5f);
     PlaySound(_btnSound);
 }
+
+// ---- the match's cues ----
+
+void AudioManager::PlayCue(const char* what, const engine::AudioClipRef& clip, float volume) {
+    Ask(what);
+    engine::AudioPlayer& player = _cuePlayer ? *_cuePlayer : *_soundPlayer;
+    player.SetVolume(volume);
+    if (player.IsPlaying()) player.Stop();
+    player.SetClip(clip);
+    player.Play();
+}
+
+void AudioManager::PlayCountStartSound(bool isGo) {
+    if (isGo)
+        PlayCue("count go", _countStartGoSound, 0.8f);
+    else
+        PlayCue("count", _countStartSound, 0.7f);
+}
+
+void AudioManager::PlayLastSecondsSound() { PlayCue("last seconds", _lastSecondsSound, 0.8f); }
+void AudioManager::PlayNPCFreeSound() { PlayCue("free", _npcFreeSound, 0.8f); }
+void AudioManager::PlayEndGameSound(bool isWin) { PlayCue(isWin ? "win" : "lose", isWin ? _winSound : _loseSound, 1.0f); }

@@ -1,8 +1,10 @@
 #pragma once
-// The game's sound: one player for the background music and one for short
-// effects (the button click, a character caught). Switching either off mutes
-// it; a muted player goes on playing silently, so music switched back on is
-// heard from where it has got to.
+// The game's sound: one player for the background music, one for short
+// effects (the button click, a character caught) and one for the match's cues
+// (the count-down, the clock's last seconds, a free, a win or a loss), so that
+// a cue does not cut off a catch or a click. The sound switch mutes the effects
+// and the cues together; a muted player goes on playing silently, so music
+// switched back on is heard from where it has got to.
 
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "engine/io/component_registry.h"
 #include "engine/io/fields.h"
 #include "game/framework/singleton.h"
+#include "game/ui/game_sounds.h"
 
 class AudioManager : public Vela::Base::Singleton<AudioManager> {
 public:
@@ -28,6 +31,12 @@ public:
     void PlayNPCDieSound();    // at volume 1.0
     void PlayBtnClickSound();  // at volume 0.5
 
+    // ---- the match's cues, on their own player ----
+    void PlayCountStartSound(bool isGo);  // a second of the head start, or the seekers let go
+    void PlayLastSecondsSound();          // one of the clock's last seconds
+    void PlayNPCFreeSound();              // a caught hider is freed
+    void PlayEndGameSound(bool isWin);    // the player's side won or lost
+
     // What was asked, in order ("click", "caught", "music start", ...), for tests and the trace.
     const std::vector<std::string>& Asked() const { return asked_; }
 
@@ -36,6 +45,13 @@ public:
         f.Add("_soundPlayer", &AudioManager::_soundPlayer);
         f.Add("_btnSound", &AudioManager::_btnSound);
         f.Add("_npcDieSound", &AudioManager::_npcDieSound);
+        f.Add("_cuePlayer", &AudioManager::_cuePlayer);
+        f.Add("_countStartSound", &AudioManager::_countStartSound);
+        f.Add("_countStartGoSound", &AudioManager::_countStartGoSound);
+        f.Add("_lastSecondsSound", &AudioManager::_lastSecondsSound);
+        f.Add("_npcFreeSound", &AudioManager::_npcFreeSound);
+        f.Add("_winSound", &AudioManager::_winSound);
+        f.Add("_loseSound", &AudioManager::_loseSound);
     }
 
 protected:
@@ -43,10 +59,20 @@ protected:
 
 private:
     void Ask(std::string what);
+    void PlayCue(const char* what, const engine::AudioClipRef& clip, float volume);
 
     engine::Ref<engine::AudioPlayer> _musicPlayer;
     engine::Ref<engine::AudioPlayer> _soundPlayer;
     engine::AudioClipRef _btnSound;
     engine::AudioClipRef _npcDieSound;
+    // The cues name the game's own clips unless the scene names others; a
+    // scene without a cue player plays them on the effects player.
+    engine::Ref<engine::AudioPlayer> _cuePlayer;
+    engine::AudioClipRef _countStartSound = engine::AudioClipRef::Named(game_sounds::kCountDown);
+    engine::AudioClipRef _countStartGoSound = engine::AudioClipRef::Named(game_sounds::kCountDownGo);
+    engine::AudioClipRef _lastSecondsSound = engine::AudioClipRef::Named(game_sounds::kLastSeconds);
+    engine::AudioClipRef _npcFreeSound = engine::AudioClipRef::Named(game_sounds::kFree);
+    engine::AudioClipRef _winSound = engine::AudioClipRef::Named(game_sounds::kWin);
+    engine::AudioClipRef _loseSound = engine::AudioClipRef::Named(game_sounds::kLose);
     std::vector<std::string> asked_;
 };

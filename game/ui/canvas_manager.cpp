@@ -5,6 +5,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/ui_system.h"
 #include "game/match/match_trace.h"
+#include "game/ui/audio_manager.h"
 #include "game/ui/player_pref_manager.h"
 #include "game/ui/ui_end_game_controller.h"
 #include "game/ui/ui_gameplay_controller.h"
@@ -36,6 +37,8 @@ void CanvasManager::DescribeFields(engine::RecordFields<CanvasManager>& f) {
     f.Add("_uiShopCtrl", &CanvasManager::_uiShopCtrl);
     f.Add("_textCoin", &CanvasManager::_textCoin);
     f.Add("_txtEndGame", &CanvasManager::_txtEndGame);
+    f.Add("_gobjEndGameMessage", &CanvasManager::_gobjEndGameMessage);
+    f.Add("_txtEndGameResult", &CanvasManager::_txtEndGameResult);
 }
 
 void CanvasManager::OnFirstFrame() {
@@ -79,6 +82,7 @@ void CanvasManager::ShowSettingPanel(bool isShow) { Show(*_uiSettingCtrl, isShow
 void CanvasManager::ShowShopPanel(bool isShow) { Show(*_uiShopCtrl, isShow, "shop"); }
 
 void CanvasManager::ShowEndGamePanel(bool isShow, bool isWin, int countStar) {
+    HideEndGameMessage();
     Show(*_uiEndgameCtrl, isShow, "endgame");
     _uiEndgameCtrl->ShowEndGame(isWin, countStar);
 }
@@ -98,5 +102,30 @@ void CanvasManager::ChangeCountStartText(const std::string& text) {
 }
 
 void CanvasManager::ChangeTextEndGame(const std::string& text) { _txtEndGame->SetText(text); }
+
+void CanvasManager::ShowEndGameMessage(const EndGameMessage& message, bool isWin) {
+    engine::TraceEvent("message", [&](engine::JsonWriter& w) {
+        w.Member("name", "end");
+        w.Member("text", message.text);
+        w.Member("result", message.result);
+    });
+    ChangeTextEndGame(message.text);
+    if (_txtEndGameResult) {
+        _txtEndGameResult->SetText(message.result);
+        // The colours of the end screen's own win and lose titles.
+        _txtEndGameResult->SetColor(isWin ? engine::Color::FromBytes(255, 236, 39) : engine::Color::FromBytes(194, 195, 199));
+    }
+    if (_gobjEndGameMessage) _gobjEndGameMessage->SetActive(true);
+    StartSequence(PlayEndGameSound_Timer(isWin));
+}
+
+void CanvasManager::HideEndGameMessage() {
+    if (_gobjEndGameMessage) _gobjEndGameMessage->SetActive(false);
+}
+
+engine::Sequence CanvasManager::PlayEndGameSound_Timer(bool isWin) {
+    co_await engine::WaitSeconds{0.5};
+    if (auto audio = AudioManager::Instance()) audio->PlayEndGameSound(isWin);
+}
 
 void CanvasManager::EndGamePanel_Click() { GetWorld().LoadScene(GetWorld().ActiveSceneIndex()); }

@@ -1,14 +1,18 @@
 #pragma once
 // The screen manager: the one way the game shows and hides its screens, and the
-// owner of the coin, count-down and end-of-match labels.
+// owner of the coin, count-down and end-of-match labels. The end-of-match
+// message says over the match what happened, with a jingle, until the end
+// screen opens.
 
 #include <string>
 
 #include "engine/core/ref.h"
+#include "engine/core/sequence.h"
 #include "engine/io/component_registry.h"
 #include "engine/io/fields.h"
 #include "engine/ui/text_label.h"
 #include "game/framework/singleton.h"
+#include "game/ui/end_game_message.h"
 
 class UIGamePlayController;
 class UIStartController;
@@ -34,10 +38,17 @@ public:
     void ShowCountStart(bool isShow);
     void ChangeCountStartText(const std::string& text);
     void ChangeTextEndGame(const std::string& text);
+    // Shows the message over the match and, a beat later (the last catch's sound
+    // has its moment), plays the win or loss jingle. The end screen hides it.
+    void ShowEndGameMessage(const EndGameMessage& message, bool isWin);
+    void HideEndGameMessage();
     void EndGamePanel_Click();
     // The back key: closes the settings or the shop, or opens the settings from
     // the start screen and the match, as their own buttons do.
     void OnBackKey();
+    // The count-down label, for the level checker: it must not cover the player.
+    const engine::Ref<engine::TextLabel>& CountStartLabel() const { return _txtCountStart; }
+    const engine::Ref<engine::SceneObject>& EndGameMessageObject() const { return _gobjEndGameMessage; }
 
     static void DescribeFields(engine::RecordFields<CanvasManager>& f);
     static void DescribeMethods(engine::MethodTable<CanvasManager>& m) {
@@ -48,6 +59,8 @@ protected:
     void OnFirstFrame() override;
 
 private:
+    engine::Sequence PlayEndGameSound_Timer(bool isWin);
+
     engine::Ref<engine::TextLabel> _txtCountStart;
     engine::Ref<UIGamePlayController> _uiGamePlayCtrl;
     engine::Ref<UIStartController> _uiStartCtrl;
@@ -57,4 +70,6 @@ private:
     engine::Ref<UIShopController> _uiShopCtrl;
     engine::Ref<engine::TextLabel> _textCoin;
     engine::Ref<engine::TextLabel> _txtEndGame;
+    engine::Ref<engine::SceneObject> _gobjEndGameMessage;  // carries _txtEndGame and _txtEndGameResult
+    engine::Ref<engine::TextLabel> _txtEndGameResult;
 };

@@ -57,7 +57,8 @@ std::shared_ptr<const engine::AudioClip> MakeCaught() {
 }  // namespace game_sounds
 
 void RegisterGameSounds(engine::AudioClipLibrary& library) {
-    library.Add(game_sounds::MakeClick());
-    library.Add(game_sounds::MakeCaught());
-    library.Add(game_sounds::MakeMusic());
+    using namespace game_sounds;
+    for (auto make : {MakeClick, MakeCaught, MakeMusic, MakeCountDown, MakeCountDownGo, MakeLastSeconds, MakeFree,
+                      MakeWin, MakeLose})
+        library.Add(make());
 }

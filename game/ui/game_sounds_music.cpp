@@ -44,30 +44,6 @@ constexpr Bar kBarsOfTheLoop[kBars] = {
     {48, {60, 64, 67}}, {43, {59, 62, 67}}, {41, {57, 60, 65}}, {43, {59, 62, 67}},
 };
 
-// One note: `wave(phase, dt)` gives the raw voice, softened by a one-pole filter.
-template <class Wave>
-void AddTone(Buffer& out, int64_t start, float seconds, float hz, float amp, const Envelope& env, float smoothing,
-             bool vibrato, Wave wave) {
-    const int64_t span = Frames(env.Span(seconds));
-    const int64_t vibratoFrom = vibrato ? Frames(0.12) : span;
-    Buffer::Cursor to = out.At(start);
-    EnvelopeRamp level(env, seconds);
-    const float dt0 = hz / kRate;
-    float phase = kTriangleZero, smooth = 0, lfo = 0;
-    for (int64_t n = 0; n < span; ++n) {
-        float dt = dt0;
-        if (n > vibratoFrom) {
-            lfo += 5.5f / kRate;
-            if (lfo >= 1.0f) lfo -= 1.0f;
-            dt *= 1.0f + 0.004f * Triangle(lfo);
-        }
-        phase += dt;
-        if (phase >= 1.0f) phase -= 1.0f;
-        smooth += smoothing * (wave(phase, dt) - smooth);
-        to.Add(smooth * amp * level.Next());
-    }
-}
-
 void AddLead(Buffer& out, int64_t start, float seconds, int midi, const Envelope& env) {
     AddTone(out, start, seconds, MidiHz(midi), 0.22f, env, 0.5f, true,
             [](float phase, float dt) { return Square(phase, 0.25f, dt); });

@@ -164,4 +164,29 @@ private:
     float level_ = 1.0f;
 };
 
+// One note from frame `start`: `wave(phase, dt)` gives the raw voice, softened
+// by a one-pole filter; with `vibrato` it wavers a little once it has sounded.
+template <class Wave>
+void AddTone(Buffer& out, int64_t start, float seconds, float hz, float amp, const Envelope& env, float smoothing,
+             bool vibrato, Wave wave) {
+    const int64_t span = Frames(env.Span(seconds));
+    const int64_t vibratoFrom = vibrato ? Frames(0.12) : span;
+    Buffer::Cursor to = out.At(start);
+    EnvelopeRamp level(env, seconds);
+    const float dt0 = hz / kRate;
+    float phase = kTriangleZero, smooth = 0, lfo = 0;
+    for (int64_t n = 0; n < span; ++n) {
+        float dt = dt0;
+        if (n > vibratoFrom) {
+            lfo += 5.5f / kRate;
+            if (lfo >= 1.0f) lfo -= 1.0f;
+            dt *= 1.0f + 0.004f * Triangle(lfo);
+        }
+        phase += dt;
+        if (phase >= 1.0f) phase -= 1.0f;
+        smooth += smoothing * (wave(phase, dt) - smooth);
+        to.Add(smooth * amp * level.Next());
+    }
+}
+
 }  // namespace game_sounds::synth

@@ -16,12 +16,14 @@ void MobileRewardVideoAd::OnCreate() {
 
 void MobileRewardVideoAd::OnFirstFrame() { RequestRewardedVideo(); }
 
+bool MobileRewardVideoAd::IsVideoLoaded() const { return rewardedAd && rewardedAd->IsReady(); }
+
 void MobileRewardVideoAd::ShowVideoAds(std::function<void()> onCompliteAction, std::function<void()> onCloseAction,
                                        std::function<void()> onFailedAction) {
     onComplite = std::move(onCompliteAction);
     onClose = std::move(onCloseAction);
     onFailed = std::move(onFailedAction);
-    if (rewardedAd && rewardedAd->IsReady()) rewardedAd->Show();
+    if (IsVideoLoaded()) rewardedAd->Show();
 }
 
 void MobileRewardVideoAd::RequestRewardedVideo() {

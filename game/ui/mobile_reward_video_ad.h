@@ -30,6 +30,8 @@ public:
     std::function<void()> onClose;     // the ad was closed
     std::function<void()> onFailed;    // the ad failed to show
 
+    // Whether an ad is loaded and waiting to be shown.
+    bool IsVideoLoaded() const;
     // Stores the actions, then shows the ad if one is loaded; otherwise nothing happens.
     void ShowVideoAds(std::function<void()> onComplite, std::function<void()> onClose,
                       std::function<void()> onFailed);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/core/trace_sink.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "game/ui/audio_manager.h"
@@ -19,6 +20,7 @@ void UIEndGameController::ShowEndGame(bool isWin, int countStar) {
     ShowStar(countStar);
     _gobjWingamePanel->SetActive(isWin);
     _gobjLosegamePanel->SetActive(!isWin);
+    if (_gobjNoVideo) _gobjNoVideo->SetActive(false);
 }
 
 void UIEndGameController::ShowStar(int count) {
@@ -52,10 +54,29 @@ void UIEndGameController::btnShowVideo_Click() {
     // The actions reach this screen through a weak reference: the video may end
     // after the screen has gone with its scene.
     engine::Ref<UIEndGameController> self(this);
-    if (auto ads = MobileRewardVideoAd::instance)
+    auto ads = MobileRewardVideoAd::instance;
+    if (!ads || !ads->IsVideoLoaded()) ShowNoVideo();
+    if (ads)
         ads->ShowVideoAds([self] { if (self) self->ShowAdsCompleted(); },
                           [self] { if (self) self->AdsClose(); },
                           [self] { if (self) self->AdsFail(); });
+}
+
+void UIEndGameController::ShowNoVideo() {
+    if (!_gobjNoVideo) return;
+    engine::TraceEvent("message", [&](engine::JsonWriter& w) {
+        w.Member("name", "no video");
+        w.Member("text", "No video available");
+    });
+    _gobjNoVideo->SetActive(true);
+    // Another press while it shows keeps it up for the whole time again.
+    if (_hideNoVideoTimer) _hideNoVideoTimer.Stop();
+    _hideNoVideoTimer = StartSequence(HideNoVideo_Timer());
+}
+
+engine::Sequence UIEndGameController::HideNoVideo_Timer() {
+    co_await engine::WaitSeconds{kNoVideoSeconds};
+    _gobjNoVideo->SetActive(false);
 }
 
 void UIEndGameController::ShowAdsCompleted() {

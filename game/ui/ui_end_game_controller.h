@@ -1,9 +1,11 @@
 #pragma once
 // The end-of-match screen: a win or a lose panel, up to three stars, and the
-// replay, next-level and rewarded-video buttons.
+// replay, next-level and rewarded-video buttons. A press on the video button
+// while no video is loaded says so for a moment instead of doing nothing.
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/sequence.h"
 #include "engine/core/transform.h"
 #include "engine/io/component_registry.h"
 #include "engine/io/fields.h"
@@ -21,6 +23,9 @@ public:
     void AdsClose();
     void AdsFail();
 
+    // How long the "No video available" note stays, seconds.
+    static constexpr double kNoVideoSeconds = 2;
+
     // The level after `level` in a build of `sceneCount` levels: after the last comes the first.
     static int NextLevel(int level, int sceneCount);
 
@@ -28,6 +33,7 @@ public:
         f.Add("_gobjWingamePanel", &UIEndGameController::_gobjWingamePanel);
         f.Add("_gobjLosegamePanel", &UIEndGameController::_gobjLosegamePanel);
         f.Add("_transfStarParent", &UIEndGameController::_transfStarParent);
+        f.Add("_gobjNoVideo", &UIEndGameController::_gobjNoVideo);
     }
     static void DescribeMethods(engine::MethodTable<UIEndGameController>& m) {
         m.Add("btnReplay_Click", &UIEndGameController::btnReplay_Click);
@@ -37,8 +43,12 @@ public:
 
 private:
     void LoadNextLevel();
+    void ShowNoVideo();
+    engine::Sequence HideNoVideo_Timer();
 
     engine::Ref<engine::SceneObject> _gobjWingamePanel;
     engine::Ref<engine::SceneObject> _gobjLosegamePanel;
     engine::Ref<engine::Transform> _transfStarParent;
+    engine::Ref<engine::SceneObject> _gobjNoVideo;  // the "No video available" note, hidden until needed
+    engine::SequenceHandle _hideNoVideoTimer;
 };

@@ -29,6 +29,13 @@ std::string UIGamePlayController::FormatTime(float time) {
 }
 
 void UIGamePlayController::UpdateTimeGamePlay(float time) {
+    // The clock's last seconds tick as it counts down through them: once a
+    // whole second, however long its steps are.
+    const int second = static_cast<int>(std::ceil(time - 1e-4f));
+    if (time > 0 && time < _realTimeGamePlay && second <= kLastSeconds && second < _lastTickedSecond) {
+        _lastTickedSecond = second;
+        AudioManager::Instance()->PlayLastSecondsSound();
+    }
     _realTimeGamePlay = time;
     const float ratio = time / _maxTimeGamePlay;
     _imgTimebarFill->SetFillAmount(ratio);

@@ -2,6 +2,8 @@
 // The in-match HUD: the time bar with its coloured number, the mission marks
 // (one lit per caught hider) and the joystick.
 
+#include <string>
+
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 #include "engine/io/component_registry.h"
@@ -22,6 +24,8 @@ public:
     // "{0:0.##}": whole seconds, then at most two decimals, no trailing zeros.
     static std::string FormatTime(float time);
     int MissionCompleted() const { return _missionCompleted; }
+    // From this many seconds left, each second of the clock ticks.
+    static constexpr int kLastSeconds = 5;
 
     static void DescribeFields(engine::RecordFields<UIGamePlayController>& f) {
         f.Add("_joyStickGObj", &UIGamePlayController::_joyStickGObj);
@@ -43,6 +47,7 @@ private:
     engine::Ref<engine::UIImage> _imgTimebarFill;
     float _realTimeGamePlay = 0;
     float _maxTimeGamePlay = 0;
+    int _lastTickedSecond = kLastSeconds + 1;
     engine::Ref<engine::Transform> _missionTranf;
     int _missionCompleted = 0;
     engine::Ref<FloatingJoystick> _joyStick;

@@ -63,7 +63,8 @@ TEST_F(AudioCommandsTest, SoundExportWritesEachClipAsAWavFile) {
     const fs::path out = dir / "sounds";
     const Outcome r = Run("sound export " + out.string());
     ASSERT_EQ(r.status, 0) << r.err;
-    for (const char* name : {"click", "caught", "music"}) {
+    for (const char* name :
+         {"click", "caught", "music", "countdown", "countdown_go", "last_seconds", "free", "win", "lose"}) {
         const std::string wav = Read((out / (std::string(name) + ".wav")).string());
         ASSERT_GT(wav.size(), 44u) << name;
         EXPECT_EQ(wav.substr(0, 4), "RIFF") << name;

@@ -64,14 +64,29 @@ std::string MatchScene(const MatchSetup& s) {
             {"_musicPlayer", {{"ref", "music"}}},
             {"_soundPlayer", {{"ref", "sound"}}},
             {"_btnSound", "click"},
-            {"_npcDieSound", "caught"}}}},
+            {"_npcDieSound", "caught"},
+            {"_cuePlayer", {{"ref", "cues"}}}}}},
          {"children",
           {{{"id", "music"},
             {"name", "Music"},
             {"components", {{{"type", "AudioPlayer"}, {"clip", "music"}, {"loop", true}, {"volume", 0.6}}}}},
-           {{"id", "sound"}, {"name", "Sound"}, {"components", {{{"type", "AudioPlayer"}}}}}}}});
+           {{"id", "sound"}, {"name", "Sound"}, {"components", {{{"type", "AudioPlayer"}}}}},
+           {{"id", "cues"}, {"name", "Cues"}, {"components", {{{"type", "AudioPlayer"}}}}}}}});
     objects.push_back({{"name", "Ads"}, {"components", {{{"type", "MobileFullVideo"}}}}});
     objects.push_back({{"name", "RewardAds"}, {"components", {{{"type", "MobileRewardVideoAd"}}}}});
+    objects.push_back({{"id", "rig"},
+                       {"name", "CameraRig"},
+                       {"position", Position(s.player + s.cameraOffset)},
+                       {"rotation", Position(s.cameraTurn)},
+                       {"components",
+                        {{{"type", "Camera"}, {"fieldOfView", 55}},
+                         {{"type", "CameraManager"},
+                          {"_mainCamera", {{"ref", "rig"}}},
+                          {"_isFollowTarget", true},
+                          {"_targetTranform", {{"ref", "player"}}},
+                          {"_isSmoothes", true},
+                          {"_smooth", 8},
+                          {"_maxLag", 2}}}}});
     objects.push_back({{"name", "Ground"},
                        {"tag", "Plane"},
                        {"layer", "Ground"},
@@ -87,6 +102,24 @@ std::string MatchScene(const MatchSetup& s) {
         for (Json& extra : Json::parse("[" + s.extraObjects + "]")) objects.push_back(std::move(extra));
     const Json scene = {{"format", "hideseek-scene"}, {"name", "Arena"}, {"objects", objects}};
     return scene.dump(1);
+}
+
+MatchSetup StandStill() {
+    MatchSetup s;
+    s.hideSpeed = 0;
+    s.seekSpeed = 0;
+    return s;
+}
+
+MatchSetup EndingArena(int spawns) {
+    MatchSetup s = StandStill();
+    s.maxTime = 4;
+    s.headStart = 1;
+    s.countSeeker = 2;
+    s.countKill = 3;
+    s.spawns.resize(static_cast<size_t>(spawns));
+    for (int i = 0; i < spawns; ++i) s.spawns[static_cast<size_t>(i)] = {-15.0f + 6.0f * static_cast<float>(i), 0, 15};
+    return s;
 }
 
 MatchWorld::MatchWorld(const MatchSetup& setup) : TestWorld(ShippedContentRoot()) {
@@ -125,6 +158,17 @@ void MatchWorld::Place(NPCController& character, engine::Vec3 position) {
     character.GetTransform().SetPosition(position);
     if (auto* enemy = dynamic_cast<EnemyController*>(&character))
         if (enemy->Agent()) enemy->Agent()->Warp(position);
+}
+
+int MatchWorld::CatchHiders(int aiHiders, bool player) {
+    NPCController* seeker = gm().ListSeekerCtrl.front().Get();
+    std::vector<NPCController*> ai;
+    for (auto& h : gm().ListHiderCtrl)
+        if (h.Get() != &this->player()) ai.push_back(h.Get());
+    const int catches = aiHiders < 0 ? static_cast<int>(ai.size()) : aiHiders;
+    for (int i = 0; i < catches; ++i) seeker->KillNPC(ai[static_cast<size_t>(i)]);
+    if (player) seeker->KillNPC(&this->player());
+    return catches;
 }
 
 }  // namespace test

@@ -29,6 +29,9 @@ struct MatchSetup {
     std::vector<engine::Vec3> spawns = {{-15, 0, -15}, {15, 0, -15}, {-15, 0, 15}, {15, 0, 15}, {0, 0, 15}};
     std::vector<engine::Vec3> movePoints;
     engine::Vec3 player{0, 0.05f, -15};
+    // The follow camera's rig: where it stands from the player and how it is turned (pitch, yaw, roll).
+    engine::Vec3 cameraOffset{0, 12.95f, -9};
+    engine::Vec3 cameraTurn{52, 0, 0};
     // Further scene objects, as JSON objects separated by commas.
     std::string extraObjects;
     // As in a window: the characters' bodies and effects are built and move.
@@ -37,6 +40,12 @@ struct MatchSetup {
 
 // The scene text of the arena.
 std::string MatchScene(const MatchSetup& setup);
+
+// Nobody walks: matches that only the clock or the test can end.
+MatchSetup StandStill();
+// A short match (4 s, head start 1) with two seekers, three catches to win and
+// `spawns` AI characters in a row, for the ways a match can end.
+MatchSetup EndingArena(int spawns);
 
 class MatchWorld : public TestWorld {
 public:
@@ -55,6 +64,9 @@ public:
 
     // Place a character, its agent or mover too.
     void Place(NPCController& character, engine::Vec3 position);
+    // The first seeker catches `aiHiders` AI hiders (-1: all of them), then the
+    // player if asked; the number of AI hiders caught.
+    int CatchHiders(int aiHiders, bool player);
 };
 
 }  // namespace test

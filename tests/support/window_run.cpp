@@ -116,6 +116,23 @@ engine::Color PixelAtUI(const engine::Image& shot, float x, float y) {
     return shot.At(px, py);
 }
 
+ColourPatch FindColour(const engine::Image& shot, engine::Color colour, float tolerance) {
+    ColourPatch patch;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const engine::Color c = shot.At(x, y);
+            if (std::abs(c.r - colour.r) > tolerance || std::abs(c.g - colour.g) > tolerance || std::abs(c.b - colour.b) > tolerance)
+                continue;
+            const float nx = 2.0f * (x + 0.5f) / shot.width - 1, ny = 1 - 2.0f * (y + 0.5f) / shot.height;
+            const bool first = patch.pixels++ == 0;
+            patch.left = first ? nx : std::min(patch.left, nx);
+            patch.right = first ? nx : std::max(patch.right, nx);
+            patch.bottom = first ? ny : std::min(patch.bottom, ny);
+            patch.top = first ? ny : std::max(patch.top, ny);
+        }
+    return patch;
+}
+
 double ShareNotBackground(const engine::Image& shot) {
     if (shot.Empty()) return 0;
     std::map<uint32_t, int> counts;

@@ -59,6 +59,15 @@ std::vector<nlohmann::json> EventLines(const std::vector<std::string>& lines, co
 // A pixel of a screenshot at UI coordinates (pixels from the bottom left).
 engine::Color PixelAtUI(const engine::Image& shot, float x, float y);
 
+// The pixels of one colour (each channel within `tolerance`, 0 to 1 scale):
+// how many, and the box round them in the picture's normalised coordinates
+// (-1 left or bottom, 1 right or top).
+struct ColourPatch {
+    int pixels = 0;
+    float left = 0, right = 0, bottom = 0, top = 0;
+};
+ColourPatch FindColour(const engine::Image& shot, engine::Color colour, float tolerance);
+
 // How far the picture is from one flat colour: the share of pixels that differ
 // clearly from the most common one. A black or empty frame gives 0.
 double ShareNotBackground(const engine::Image& shot);

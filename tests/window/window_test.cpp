@@ -118,19 +118,57 @@ TEST_F(WindowTest, HideClickedStartsTheMatchWithTheTimeBarAndTheJoystick) {
 }
 
 TEST_F(WindowTest, TheAutopilotPlaysAMatchToTheEndScreenWithItsStars) {
-    const std::string shot = Shot("end.png");
-    ASSERT_EQ(Play("wait-ready\nautopilot seeker\nwait 1\nprint EndScreen\nprint Star1\nprint Star2\nprint Star3\n"
-                   "screenshot " + shot + "\n",
-                   "--trace"),
+    // With no video to be had, the video button says so for a moment.
+    const std::string shot = Shot("end.png"), note = Shot("note.png");
+    ASSERT_EQ(Play("wait-ready\nautopilot seeker\nwait 1\nprint EndScreen\nprint EndMessage\nprint Star1\nprint Star2\n"
+                   "print Star3\nscreenshot " + shot + "\nclick Video\nwait 0.3\nprint NoVideo\nscreenshot " + note +
+                   "\nwait 2\nprint NoVideo\n",
+                   "--trace --ads no-fill"),
               0)
         << Output();
     EXPECT_TRUE(test::UILine(lines, "EndScreen")["shown"]);
+    EXPECT_FALSE(test::UILine(lines, "EndMessage")["shown"]) << "the end screen has taken over from the message";
+    const auto messages = test::EventLines(lines, "message");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0]["name"], "end");
+    EXPECT_EQ(messages[1]["text"], "No video available");
+    const nlohmann::json shown = test::UILine(lines, "NoVideo", 0);
+    EXPECT_TRUE(shown["shown"]);
+    EXPECT_EQ(shown["text"], "No video available");
+    EXPECT_FALSE(test::UILine(lines, "NoVideo", 1)["shown"]) << "gone two seconds later";
+    // The note is drawn: its dark panel where the end screen showed the match.
+    const engine::Vec2 at = Centre(shown) + engine::Vec2(shown["rect"][2].get<float>() - shown["rect"][0].get<float>(), 0) * 0.45f;
+    const engine::Color panel = test::PixelAtUI(Read(note), at.x, at.y);
+    EXPECT_LT(Distance(panel, engine::Color::FromBytes(29, 43, 83)), 0.25f) << panel.r << " " << panel.g << " " << panel.b;
     const auto results = test::EventLines(lines, "result");
     ASSERT_FALSE(results.empty());
     const int stars = results.back()["stars"];
     for (int i = 1; i <= 3; ++i)
         EXPECT_EQ(test::UILine(lines, "Star" + std::to_string(i))["shown"], i <= stars) << "star " << i;
     EXPECT_GT(test::ShareNotBackground(Read(shot)), 0.2);
+}
+
+TEST_F(WindowTest, AHiderWhoStaysPutIsToldHeWasCaughtBeforeTheEndScreen) {
+    const std::string shot = Shot("caught.png");
+    ASSERT_EQ(Play("wait-ready\nclick Hide\nwait-for EndMessage 60\nwait 0.6\nprint EndMessage\nprint EndText\n"
+                   "print EndResult\nprint EndScreen\nscreenshot " + shot + "\n",
+                   "--trace"),
+              0)
+        << Output();
+    EXPECT_EQ(test::UILine(lines, "EndText")["text"], "CAUGHT!");
+    EXPECT_EQ(test::UILine(lines, "EndResult")["text"], "YOU LOSE");
+    EXPECT_FALSE(test::UILine(lines, "EndScreen")["shown"]);
+    std::vector<std::string> cues;
+    for (const auto& e : test::EventLines(lines, "sound"))
+        if (e["asked"] != "click" && e["asked"] != "caught" && e["asked"].get<std::string>().rfind("music", 0) != 0 &&
+            e["asked"].get<std::string>().rfind("sound", 0) != 0)
+            cues.push_back(e["asked"]);
+    // Three seconds of head start, the release, and the jingle of the loss.
+    EXPECT_EQ(cues, (std::vector<std::string>{"count", "count", "count", "count go", "lose"}));
+    // The message's dark banner is drawn beside its words.
+    const nlohmann::json banner = test::UILine(lines, "EndMessage");
+    const engine::Color at = test::PixelAtUI(Read(shot), banner["rect"][0].get<float>() + 12, Centre(banner).y);
+    EXPECT_LT(at.g, 0.45f) << "the banner, not the grass, at the message's left edge";
 }
 
 TEST_F(WindowTest, AShopPurchaseTakesThePriceOffTheCoins) {
@@ -221,6 +259,157 @@ TEST_F(WindowTest, ARealPointerClickOnSeekStartsAMatchAsSeeker) {
     const auto started = test::EventLines(game.Lines(), "start_game");
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0]["value"], "SEEKER");
+}
+
+// ---- every level, and the screens at any size ----
+
+// The player's mark, in the unlit cyan of its material; its arrow is drawn over
+// everything, so where the player is on the screen, the mark is in the picture.
+const engine::Color kMarkerCyan = engine::Color::FromBytes(0x19, 0xd3, 0xff);
+
+int LevelsInTheBuild() {
+    std::ifstream in(std::string(HIDESEEK_SOURCE_DIR) + "/content/levels/build.json");
+    return static_cast<int>(nlohmann::json::parse(in)["scenes"].size());
+}
+
+struct Walk {
+    const char* name;
+    const char* button;
+    const char* moves;  // after the click, before the picture
+};
+
+void PrintTo(const Walk& w, std::ostream* os) { *os << w.name; }
+
+class EveryLevel : public WindowTest, public ::testing::WithParamInterface<Walk> {};
+
+// One window walks the whole build: each level started in the mode, the
+// player moved a little, a picture taken; in each the player's mark is drawn
+// inside the safe area of the screen (x -0.7 to 0.7, y -0.75 to 0.6). The
+// window has a phone's shape at half its size: the picture is the same, and a
+// quarter of the pixels to draw keeps the walk short.
+TEST_P(EveryLevel, ShowsThePlayerAndItsMarkInsideTheScreen) {
+    const int levels = LevelsInTheBuild();
+    ASSERT_GE(levels, 8);
+    std::string script;
+    for (int level = 0; level < levels; ++level) {
+        if (level > 0) script += "level " + std::to_string(level) + "\n";
+        script += "wait-ready\nclick " + std::string(GetParam().button) + "\n" + GetParam().moves + "screenshot " +
+                  Shot("level-" + std::to_string(level) + ".png") + "\n";
+    }
+    ASSERT_EQ(Play(script, "--level 0 --size 270x480"), 0) << Output();
+    for (int level = 0; level < levels; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const engine::Image image = Read(Shot("level-" + std::to_string(level) + ".png"));
+        EXPECT_GT(test::ShareNotBackground(image), 0.3);
+        const test::ColourPatch mark = test::FindColour(image, kMarkerCyan, 0.05f);
+        EXPECT_GT(mark.pixels, 60) << "the player's mark is drawn";
+        EXPECT_GE(mark.left, -0.7f);
+        EXPECT_LE(mark.right, 0.7f);
+        EXPECT_GE(mark.bottom, -0.75f);
+        EXPECT_LE(mark.top, 0.6f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, EveryLevel,
+                         ::testing::Values(Walk{"Hider", "Hide", "wait 0.5\nhold d 0.5\n"}, Walk{"Seeker", "Seek", "wait 1.5\n"}),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+struct Box {
+    std::string name;
+    float lo[2], hi[2];
+};
+
+// The shown ones among the printed UI objects (their nth print), each inside a
+// window of width x height pixels, and no two of them over each other.
+std::string LayoutFaults(const std::vector<std::string>& lines, const std::vector<std::string>& names, int width, int height,
+                         int nth = 0) {
+    std::vector<Box> boxes;
+    std::string faults;
+    for (const std::string& name : names) {
+        const nlohmann::json ui = test::UILine(lines, name, nth);
+        if (ui.is_null() || !ui["shown"].get<bool>()) continue;
+        const auto& r = ui["rect"];
+        Box b{name, {std::min(r[0].get<float>(), r[2].get<float>()), std::min(r[1].get<float>(), r[3].get<float>())},
+              {std::max(r[0].get<float>(), r[2].get<float>()), std::max(r[1].get<float>(), r[3].get<float>())}};
+        if (b.lo[0] < -0.5f || b.lo[1] < -0.5f || b.hi[0] > width + 0.5f || b.hi[1] > height + 0.5f)
+            faults += name + " leaves the window; ";
+        for (const Box& o : boxes)
+            if (std::min(b.hi[0], o.hi[0]) - std::max(b.lo[0], o.lo[0]) > 0.5f &&
+                std::min(b.hi[1], o.hi[1]) - std::max(b.lo[1], o.lo[1]) > 0.5f)
+                faults += name + " covers " + o.name + "; ";
+        boxes.push_back(b);
+    }
+    return faults;
+}
+
+std::string PrintAll(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& n : names) text += "print " + n + "\n";
+    return text;
+}
+
+struct WindowSize {
+    const char* name;
+    int width, height;
+};
+
+const std::vector<std::string> kStartScreen = {"LevelName", "Coins", "Hide", "Seek", "Shop", "Setting"};
+const std::vector<std::string> kSettings = {"SettingScreen/Title", "SoundButton", "MusicButton",
+                                            "JoystickLabel", "JoystickSlider", "SettingScreen/BackButton"};
+const std::vector<std::string> kShop = {"ShopScreen/Title", "ShopCoins", "Preview", "ItemName", "List", "ShopScreen/BackButton"};
+const std::vector<std::string> kMatch = {"Coins", "TimeBar", "Missions", "SettingButton", "CountDown"};
+const std::vector<std::string> kEnd = {"Coins",  "TimeBar",   "Missions",  "SettingButton", "WinPanel",
+                                       "LosePanel", "Stars", "Replay", "NextLevel", "Video"};
+
+void PrintTo(const WindowSize& s, std::ostream* os) { *os << s.width << " x " << s.height; }
+
+class AtWindowSize : public WindowTest, public ::testing::WithParamInterface<WindowSize> {};
+
+// The start screen, the settings, the shop and the match with its count-down,
+// in a window of the size: everything on it and nothing over anything else.
+TEST_P(AtWindowSize, EveryScreenFitsAndNothingCoversAnything) {
+    const WindowSize& size = GetParam();
+    const std::string shot = Shot("match.png");
+    ASSERT_EQ(Play("wait-ready\n" + PrintAll(kStartScreen) + "click Setting\nwait 0.5\n" + PrintAll(kSettings) +
+                       "key escape\nwait 0.3\nclick Shop\nwait 0.5\n" + PrintAll(kShop) +
+                       "key escape\nwait 0.3\nclick Hide\nwait 1\n" + PrintAll(kMatch) + "screenshot " + shot + "\n",
+                   "--size " + std::to_string(size.width) + "x" + std::to_string(size.height)),
+              0)
+        << Output();
+    for (const auto* screen : {&kStartScreen, &kSettings, &kShop, &kMatch}) {
+        for (const std::string& name : *screen) EXPECT_TRUE(test::UILine(lines, name)["shown"]) << name;
+        EXPECT_EQ(LayoutFaults(lines, *screen, size.width, size.height), "");
+    }
+    const engine::Image image = Read(shot);
+    EXPECT_EQ(image.width, size.width);
+    EXPECT_EQ(image.height, size.height);
+    EXPECT_GT(test::ShareNotBackground(image), 0.3);
+    EXPECT_GT(test::FindColour(image, kMarkerCyan, 0.05f).pixels, 10) << "the player, marked, under the count-down";
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeSizes, AtWindowSize,
+                         ::testing::Values(WindowSize{"Landscape1280x720", 1280, 720}, WindowSize{"Landscape910x540", 910, 540},
+                                           WindowSize{"Square300x300", 300, 300}),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+// A match played to its end screen (in a small window: fewer pixels to draw),
+// and the window then dragged to each size: the title, the stars and the
+// buttons stay clear of the HUD and on the screen.
+TEST_F(WindowTest, TheEndScreenFitsAsTheWindowChangesSize) {
+    const WindowSize sizes[] = {{"", 1280, 720}, {"", 910, 540}, {"", 300, 300}};
+    std::string script = "wait-ready\nautopilot seeker\nwait 0.5\n";
+    for (const WindowSize& s : sizes)
+        script += "size " + std::to_string(s.width) + " " + std::to_string(s.height) + "\nwait 0.3\n" + PrintAll(kEnd) +
+                  "screenshot " + Shot("end-" + std::to_string(s.width) + ".png") + "\n";
+    ASSERT_EQ(Play(script, "--size 270x480"), 0) << Output();
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        SCOPED_TRACE(std::to_string(sizes[i].width) + " x " + std::to_string(sizes[i].height));
+        EXPECT_EQ(LayoutFaults(lines, kEnd, sizes[i].width, sizes[i].height, static_cast<int>(i)), "");
+        EXPECT_TRUE(test::UILine(lines, "Replay", static_cast<int>(i))["shown"]);
+        const engine::Image image = Read(Shot("end-" + std::to_string(sizes[i].width) + ".png"));
+        EXPECT_EQ(image.width, sizes[i].width);
+        EXPECT_EQ(image.height, sizes[i].height);
+    }
 }
 
 TEST(WindowWithoutDisplay, SaysSoAndPointsToTheHeadlessHost) {

@@ -27,11 +27,13 @@ TEST(WindowScript, ReadsEveryActionWithItsArguments) {
         "close-ad 5\n"
         "screenshot /tmp/shot one.png\n"
         "print CoinText\n"
-        "quit\n";
+        "quit\n"
+        "level 6\n"
+        "size 1280 720\n";
     std::vector<ScriptAction> a;
     std::string error;
     ASSERT_TRUE(engine::ParseWindowScript(text, "flow.txt", a, error)) << error;
-    ASSERT_EQ(a.size(), 14u);
+    ASSERT_EQ(a.size(), 16u);
     EXPECT_EQ(a[0].kind, Kind::WaitReady);
     EXPECT_EQ(a[0].seconds, 30);
     EXPECT_EQ(a[1].seconds, 1.5);
@@ -50,6 +52,11 @@ TEST(WindowScript, ReadsEveryActionWithItsArguments) {
     EXPECT_EQ(a[10].seconds, 5);
     EXPECT_EQ(a[11].name, "/tmp/shot one.png");
     EXPECT_EQ(a[13].kind, Kind::Quit);
+    EXPECT_EQ(a[14].kind, Kind::Level);
+    EXPECT_EQ(a[14].count, 6);
+    EXPECT_EQ(a[15].kind, Kind::Size);
+    EXPECT_EQ(a[15].count, 1280);
+    EXPECT_EQ(a[15].height, 720);
 }
 
 TEST(WindowScript, ABadLineIsRefusedWithItsFileLineAndReason) {
@@ -74,6 +81,10 @@ TEST(WindowScript, ABadLineIsRefusedWithItsFileLineAndReason) {
              Case{"screenshot", "screenshot needs a file name"},
              Case{"close-ad now", "close-ad may take a positive time limit"},
              Case{"quit now", "quit takes nothing"},
+             Case{"level", "level needs a build index"},
+             Case{"level 1.5", "level needs a build index"},
+             Case{"size 1280", "size needs a width and a height"},
+             Case{"size 100 720", "whole points from 160 to 8192"},
          }) {
         std::vector<ScriptAction> a(1);
         std::string error;

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "game/autopilot/match_sim.h"
+#include "game/characters/player_framing.h"
+#include "tests/support/test_world.h"
 
 namespace {
 
 TEST(MatchSim, AResultLineReadsBackAsWritten) {
     SimMatchResult r;
+    r.framing[1] = {2400, 2398, -0.25f, 0.5f, -0.125f, 0.75f};
     r.ended = true;
     r.isWin = true;
     r.stars = 2;
@@ -29,9 +32,31 @@ TEST(MatchSim, AResultLineReadsBackAsWritten) {
     EXPECT_EQ(back.caughtAt.size(), 2u);
     EXPECT_FLOAT_EQ(back.caughtAt[1].z, 4.25f);
     EXPECT_EQ(back.traceHash, r.traceHash);
+    EXPECT_EQ(back.framing[1].inside, 2398);
+    EXPECT_FLOAT_EQ(back.framing[1].top, 0.75f);
 
     for (const char* bad : {"", "{", R"({"stars": 7})", R"({"stars": 1, "seconds": 2, "touch": 0, "sight": 0, "frees": 0})"})
         EXPECT_FALSE(ParseSimResultLine(bad, back, error)) << bad;
+}
+
+TEST(MatchSim, TheTraceHashFollowsPlayAndLeavesOutLooksAndSounds) {
+    struct Case {
+        const char* line;
+        bool counts;
+    };
+    for (const Case c : {
+             Case{R"({"frame":9,"time":0.15,"event":"catch","who":"Player","whom":"AICharacter 2","by":"sight"})", true},
+             Case{R"({"frame":9,"time":0.15,"event":"state","value":"ENDGAME"})", true},
+             Case{R"({"frame":9,"time":0.15,"event":"screen","screen":"endgame","shown":true})", true},
+             Case{R"({"frame":9,"time":0.15,"event":"log","level":"error","text":"sound"})", true},
+             Case{R"({"event":"summary","scene":"Backyard"})", true},
+             Case{R"({"frame":9,"time":0.15,"event":"sound","asked":"caught"})", false},
+             Case{R"({"frame":9,"time":0.15,"event":"audio","player":"Audio/Sound","action":"start","clip":"caught"})", false},
+             Case{R"({"frame":9,"time":0.15,"event":"object_created","id":12,"path":"Screens/EndMessage"})", false},
+             Case{R"({"frame":9,"time":0.15,"event":"object_destroyed","id":12,"path":"Smoke"})", false},
+             Case{R"({"frame":9,"time":0.15,"event":"message","name":"end","text":"CAUGHT!"})", false},
+         })
+        EXPECT_EQ(SimHashCountsLine(c.line), c.counts) << c.line;
 }
 
 TEST(MatchSim, TheSummaryCountsEndedMatchesAndSpreadsTheirLengths) {
@@ -54,6 +79,19 @@ TEST(MatchSim, TheSummaryCountsEndedMatchesAndSpreadsTheirLengths) {
     EXPECT_NEAR(s.sdSeconds, 8.1650, 1e-3);  // of 10, 20, 30
     EXPECT_EQ(s.sightCatches, 6);
     EXPECT_EQ(s.touchCatches, 1);
+}
+
+TEST(MatchSim, TheSummaryAddsTheFramesAndKeepsTheFarthestReach) {
+    std::vector<SimMatchResult> all(3);
+    all[0].framing[0] = {100, 100, -0.2f, 0.1f, -0.3f, 0.0f};
+    all[1].framing[0] = {50, 48, -0.1f, 0.4f, -0.1f, 0.7f};  // a frame or two out at the top
+    const FramingTally f = SummariseSims(all).framing[0];    // the third match saw nothing
+    EXPECT_EQ(f.frames, 150);
+    EXPECT_EQ(f.inside, 148);
+    EXPECT_FLOAT_EQ(f.left, -0.2f);
+    EXPECT_FLOAT_EQ(f.right, 0.4f);
+    EXPECT_FLOAT_EQ(f.bottom, -0.3f);
+    EXPECT_FLOAT_EQ(f.top, 0.7f);
 }
 
 TEST(MatchSim, TheSummarysTraceHashFollowsEveryMatchInOrder) {
@@ -79,3 +117,26 @@ TEST(MatchSim, EachMatchHasItsOwnSeed) {
 }
 
 }  // namespace
+
+// Every shipped level keeps its player in the safe area of the picture in every
+// frame of a whole match the autopilot plays, in both roles and both window
+// shapes: the camera rigs stand where they frame the player, and a teleport
+// does not leave the camera behind.
+class EveryLevelFraming : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryLevelFraming, ThePlayerIsInsideTheSafeAreaInEveryFrameOfAMatch) {
+    for (GameMode mode : {GameMode::HIDER, GameMode::SEEKER}) {
+        SCOPED_TRACE(mode == GameMode::HIDER ? "hider" : "seeker");
+        const SimMatchResult r = PlaySimMatch({test::ShippedContentRoot(), GetParam(), mode, SimMatchSeed(3, GetParam(), mode, 0)});
+        ASSERT_EQ(r.error, "");
+        EXPECT_TRUE(r.ended);
+        for (int shape = 0; shape < kFramingShapes; ++shape) {
+            const FramingTally& f = r.framing[shape];
+            EXPECT_GT(f.frames, 600) << "from the start screen to the end screen";
+            EXPECT_EQ(f.inside, f.frames) << kFramingScreens[shape].name << ": x " << f.left << " to " << f.right << ", y "
+                                          << f.bottom << " to " << f.top;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, EveryLevelFraming, ::testing::Range(0, 8));

@@ -15,7 +15,7 @@ void ExpectNear(Vec3 a, Vec3 b) {
     EXPECT_NEAR(a.z, b.z, 1e-4f);
 }
 
-std::string Scene(bool follow, bool smooth, float rate) {
+std::string Scene(bool follow, bool smooth, float rate, float maxLag = 0) {
     return std::string(R"({"format": "hideseek-scene", "name": "T", "objects": [
         {"id": "player", "name": "Player", "position": [1, 0, 1]},
         {"id": "other", "name": "Other", "position": [10, 0, 0]},
@@ -23,7 +23,7 @@ std::string Scene(bool follow, bool smooth, float rate) {
             {"type": "Camera"},
             {"type": "CameraManager", "_mainCamera": {"ref": "rig"}, "_targetTranform": {"ref": "player"},
              "_isFollowTarget": )") + (follow ? "true" : "false") + R"(, "_isSmoothes": )" + (smooth ? "true" : "false") +
-           R"(, "_smooth": )" + std::to_string(rate) + "}]}]}";
+           R"(, "_smooth": )" + std::to_string(rate) + R"(, "_maxLag": )" + std::to_string(maxLag) + "}]}]}";
 }
 
 TEST(CameraManagerTest, WithoutFollowingTheCameraNeverMoves) {
@@ -61,6 +61,25 @@ TEST(CameraManagerTest, SmoothFollowCoversAShareOfTheWayEachFrame) {
         t.Step();
         EXPECT_NEAR(t.Find("Rig").GetTransform().Position().x, 1 + 2 * c.shareAfterOneFrame, 1e-3f) << c.rate;
     }
+}
+
+// A teleport of the player: the smooth camera comes at once to within its lag
+// limit of the offset, then eases in as before; walking stays within the limit.
+TEST(CameraManagerTest, ASmoothFollowTrailsByNoMoreThanItsLagLimit) {
+    test::TestWorld t;
+    t.LoadText(Scene(true, true, 6, 2));
+    t.Step();
+    t.Find("Player").GetTransform().SetPosition({1, 0, 21});
+    t.Step();
+    const Vec3 desired{1, 8, 15};
+    EXPECT_NEAR(engine::Distance(t.Find("Rig").GetTransform().Position(), desired), 2, 1e-3f);
+    t.Step();
+    EXPECT_NEAR(engine::Distance(t.Find("Rig").GetTransform().Position(), desired), 2 * (1 - 6.0f / 60), 1e-3f);
+    // A step shorter than the limit is smoothed as without one.
+    t.Find("Player").GetTransform().SetPosition({1, 0, 21.1f});
+    const Vec3 before = t.Find("Rig").GetTransform().Position();
+    t.Step();
+    EXPECT_NEAR(t.Find("Rig").GetTransform().Position().z, before.z + (15.1f - before.z) * 0.1f, 1e-3f);
 }
 
 TEST(CameraManagerTest, ANewTargetDoesNotMakeTheCameraJump) {

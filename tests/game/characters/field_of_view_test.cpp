@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/collider.h"
+#include "engine/render/mesh_holder.h"
+#include "engine/render/render_system.h"
 #include "game/characters/field_of_view.h"
 #include "tests/support/test_world.h"
 
@@ -13,6 +15,8 @@ using engine::Vec3;
 class FieldOfViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A renderer that is never started: the catch zone is built, as in a window.
+        t.world().AddSystem<engine::RenderSystem>(t.world());
         t.LoadFixture("vision.json");
         cone = t.Find("Seeker/Cone").GetComponent<FieldOfView>();
         target = &t.Find("Target");
@@ -124,6 +128,60 @@ TEST_F(FieldOfViewTest, AConeTooNarrowToDrawIsLeftEmpty) {
     cone->meshResolution = 0;
     t.Step();
     EXPECT_TRUE(cone->ViewMesh()->Vertices().empty());
+    EXPECT_TRUE(cone->CatchZoneMesh()->Vertices().empty());
+}
+
+// The rim of the catch zone's fan, ray by ray: how far each ray reaches, by angle.
+std::vector<float> Reaches(const engine::Mesh& mesh) {
+    std::vector<float> out;
+    for (size_t k = 1; k < mesh.Vertices().size(); ++k) out.push_back(glm::length(mesh.Vertices()[k]));
+    return out;
+}
+
+TEST_F(FieldOfViewTest, TheCatchZoneIsTheFanCutAtTheReachOfTheSearch) {
+    target->Destroy();
+    t.Step();
+    const engine::Mesh& zone = *cone->CatchZoneMesh();
+    EXPECT_EQ(zone.Name(), "Catch Zone Mesh");
+    EXPECT_EQ(t.Find("Seeker/Cone/CatchZone").GetComponent<engine::MeshHolder>()->GetMesh().get(), &zone);
+    EXPECT_EQ(cone->CatchRadius(), 8);
+    ASSERT_EQ(zone.Vertices().size(), cone->ViewMesh()->Vertices().size());
+    EXPECT_EQ(zone.Triangles(), cone->ViewMesh()->Triangles());
+    EXPECT_EQ(zone.Vertices()[0], Vec3(0, 0, 0));
+    for (float r : Reaches(zone)) EXPECT_NEAR(r, 8, 1e-3f);
+
+    // A wall at 5 m across the right half cuts both fans there; the rest of the zone still reaches 8 m.
+    Wall({2.5f, 0.5f, 5}, {5, 2, 0.2f});
+    t.Step();
+    int cut = 0, full = 0;
+    for (float r : Reaches(*cone->CatchZoneMesh())) {
+        EXPECT_LE(r, 8 + 1e-3f);
+        cut += r < 7.9f;
+        full += r > 7.999f;
+    }
+    EXPECT_GT(cut, 20);
+    EXPECT_GT(full, 20);
+
+    // The end game's wider sight moves the zone's rim with it.
+    cone->viewRadius = 7.5f;
+    t.Step();
+    EXPECT_NEAR(Reaches(*cone->CatchZoneMesh()).front(), 5.5f, 1e-3f);
+}
+
+TEST(FieldOfViewHeadless, WithoutARendererTheCatchZoneIsNotBuilt) {
+    test::TestWorld t;
+    t.LoadFixture("vision.json");
+    t.Step(2);
+    const FieldOfView& cone = *t.Find("Seeker/Cone").GetComponent<FieldOfView>();
+    EXPECT_FALSE(cone.ViewMesh()->Vertices().empty());
+    EXPECT_TRUE(cone.CatchZoneMesh()->Vertices().empty());
+}
+
+TEST_F(FieldOfViewTest, AMarginAsLongAsTheRadiusDrawsNoCatchZone) {
+    cone->viewRadius = 2;  // the margin is 2 as well
+    t.Step();
+    EXPECT_FALSE(cone->ViewMesh()->Vertices().empty());
+    EXPECT_TRUE(cone->CatchZoneMesh()->Vertices().empty());
 }
 
 }  // namespace

@@ -128,10 +128,12 @@ TEST_P(Freeing, OnlyAFreeHiderFreesACaughtHiderByTouch) {
         t.gm().CountNPCIsDie(t.gm().CountNPCIsDie() - 1);
     }
     const int before = t.gm().CountNPCIsDie();
+    const int freeSounds = Asked("free");
     t.Place(*helper, {0, 0, -0.65f});
     t.Step(2);
     EXPECT_EQ(target->Npcstatus(), c.targetAfter);
     EXPECT_EQ(t.gm().CountNPCIsDie(), c.countAfter) << "was " << before;
+    EXPECT_EQ(Asked("free") - freeSounds, c.countAfter < before ? 1 : 0) << "a free, and only a free, sounds";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -333,23 +333,10 @@ class WinRules : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(WinRules, DecideTheWinnerStatusesStarsAndTheAd) {
     const EndCase c = GetParam();
-    MatchSetup s = StandStill();
-    s.maxTime = 4;
-    s.headStart = 1;
-    s.countSeeker = 2;
-    s.countKill = 3;
-    s.spawns.resize(static_cast<size_t>(c.spawns));
-    for (int i = 0; i < c.spawns; ++i) s.spawns[static_cast<size_t>(i)] = {-15.0f + 6.0f * static_cast<float>(i), 0, 15};
-    MatchWorld t(s);
+    MatchWorld t(test::EndingArena(c.spawns));
     t.ToRelease(c.mode);
     GameManager& gm = t.gm();
-    NPCController* seeker = gm.ListSeekerCtrl.front().Get();
-    std::vector<NPCController*> aiHiders;
-    for (auto& h : gm.ListHiderCtrl)
-        if (h.Get() != &t.player()) aiHiders.push_back(h.Get());
-    const int catches = c.aiHidersCaught < 0 ? static_cast<int>(aiHiders.size()) : c.aiHidersCaught;
-    for (int i = 0; i < catches; ++i) seeker->KillNPC(aiHiders[static_cast<size_t>(i)]);
-    if (c.playerCaught) seeker->KillNPC(&t.player());
+    const int catches = t.CatchHiders(c.aiHidersCaught, c.playerCaught);
     EXPECT_EQ(gm.CountNPCIsDie(), catches + c.playerCaught);
 
     const double decided = StepToEnd(t);

@@ -134,4 +134,45 @@ INSTANTIATE_TEST_SUITE_P(Behaviours, EndScreenVideo,
                              }
                          });
 
+// With no video loaded the press says so for two seconds; a press while it
+// shows keeps it up two seconds more. A loaded video shows no note.
+TEST(EndScreenNoVideo, APressWithNoVideoLoadedSaysSoForTwoSeconds) {
+    struct Case {
+        const char* what;
+        engine::AdBehaviour behaviour;
+        double waitBeforePress;  // seconds after the start screen is up
+        bool note;
+        bool pressAgain;
+    };
+    for (const Case c : {Case{"no fill", engine::AdBehaviour::NoFill, 5, true, true},
+                         Case{"a load that failed", engine::AdBehaviour::FailLoad, 5, true, false},
+                         Case{"a video loaded", engine::AdBehaviour::Fill, 5, false, false}}) {
+        SCOPED_TRACE(c.what);
+        test::TestWorld t(test::ShippedContentRoot());
+        engine::AdNetwork::Of(t.world())->SetBehaviour(c.behaviour);
+        t.LoadLevel(0);
+        for (int i = 0; i < 300 && !t.Find("Screens/StartScreen").ActiveSelf(); ++i) t.Step();
+        t.StepSeconds(c.waitBeforePress);
+        t.Find("Screens/EndScreen").SetActive(true);
+        t.Step();
+        const auto noteShown = [&] { return t.Find("Screens/EndScreen/NoVideo").ActiveSelf(); };
+        EXPECT_FALSE(noteShown());
+        engine::Autopilot finger(t.world());
+        ASSERT_TRUE(finger.PressButton("Video"));
+        t.Step();
+        EXPECT_EQ(noteShown(), c.note);
+        if (!c.pressAgain) continue;
+        EXPECT_EQ(t.world().ActiveSceneIndex(), 0);
+        t.StepSeconds(1.5);
+        EXPECT_TRUE(noteShown());
+        ASSERT_TRUE(finger.PressButton("Video"));
+        t.Step();
+        t.StepSeconds(1.9);
+        EXPECT_TRUE(noteShown()) << "the second press starts the two seconds again";
+        t.StepSeconds(0.2);
+        EXPECT_FALSE(noteShown());
+        EXPECT_TRUE(t.Find("Screens/EndScreen").ActiveSelf()) << "and nothing else changed";
+    }
+}
+
 }  // namespace

@@ -19,13 +19,17 @@ double Rms(const std::vector<int16_t>& s, size_t from, size_t count) {
     return std::sqrt(sum / static_cast<double>(count)) / 32767;
 }
 
-TEST(GameSoundsTest, TheTestRegistryHasTheThreeClipsOfSensibleLengthAndLoudness) {
+TEST(GameSoundsTest, TheTestRegistryHasEveryClipOfSensibleLengthAndLoudness) {
     test::Registry();  // registers the game's sounds too, as the game's start-up does
     struct Case {
         const char* name;
         double minSeconds, maxSeconds;
     };
-    for (const Case c : {Case{"click", 0.02, 0.15}, Case{"caught", 0.2, 1.0}, Case{"music", 8, 16}}) {
+    // The ticks are short enough to come once a second; the jingles are over well
+    // before the end screen opens, four seconds after the end.
+    for (const Case c : {Case{"click", 0.02, 0.15}, Case{"caught", 0.2, 1.0}, Case{"music", 8, 16},
+                         Case{"countdown", 0.08, 0.4}, Case{"countdown_go", 0.2, 0.9}, Case{"last_seconds", 0.05, 0.3},
+                         Case{"free", 0.2, 0.8}, Case{"win", 0.8, 2.5}, Case{"lose", 0.8, 2.5}}) {
         const auto clip = engine::AudioClipLibrary::Global().Find(c.name);
         ASSERT_NE(clip, nullptr) << c.name;
         EXPECT_GE(clip->Duration(), c.minSeconds) << c.name;
@@ -38,6 +42,29 @@ TEST(GameSoundsTest, TheTestRegistryHasTheThreeClipsOfSensibleLengthAndLoudness)
         EXPECT_GT(peak, 32767 / 2) << c.name << " is too quiet";
         EXPECT_LT(peak, 32767 * 9 / 10) << c.name << " leaves no headroom";
     }
+}
+
+// Zero crossings a second over a stretch of the clip: a rough pitch.
+double Crossings(const std::vector<int16_t>& s, int rate, double from, double to) {
+    const size_t a = static_cast<size_t>(from * rate), b = std::min(s.size(), static_cast<size_t>(to * rate));
+    int n = 0;
+    for (size_t i = a + 1; i < b; ++i) n += (s[i - 1] < 0) != (s[i] < 0);
+    return n / (to - from);
+}
+
+TEST(GameSoundsTest, TheCuesSoundAsTheyMean) {
+    test::Registry();
+    const auto clip = [](const char* name) { return engine::AudioClipLibrary::Global().Find(name); };
+    const auto win = clip("win"), lose = clip("lose"), count = clip("countdown"), go = clip("countdown_go");
+    const auto free = clip("free");
+    ASSERT_TRUE(win && lose && count && go && free);
+    // A win climbs, a loss sinks, a free sparkles upwards.
+    EXPECT_GT(Crossings(win->Samples(), win->SampleRate(), 0.7, 1.0), 1.4 * Crossings(win->Samples(), win->SampleRate(), 0, 0.08));
+    EXPECT_LT(Crossings(lose->Samples(), lose->SampleRate(), 1.3, 1.6), Crossings(lose->Samples(), lose->SampleRate(), 0.05, 0.25));
+    EXPECT_GT(Crossings(free->Samples(), free->SampleRate(), 0.17, 0.3), 1.4 * Crossings(free->Samples(), free->SampleRate(), 0, 0.05));
+    // "Go" is the count's beep an octave up.
+    const double beep = Crossings(count->Samples(), count->SampleRate(), 0.01, 0.12);
+    EXPECT_NEAR(Crossings(go->Samples(), go->SampleRate(), 0.01, 0.3) / beep, 2, 0.2);
 }
 
 TEST(GameSoundsTest, TheTuneLoopsWithoutAGapOrAJump) {

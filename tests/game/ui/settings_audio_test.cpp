@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ constexpr const char* kSettingsKey = "SETTING_VALUE";
 AudioManager& Audio() { return *AudioManager::Instance(); }
 AudioPlayer& Music(MatchWorld& t) { return *t.Find("Audio/Music").GetComponent<AudioPlayer>(); }
 AudioPlayer& Sound(MatchWorld& t) { return *t.Find("Audio/Sound").GetComponent<AudioPlayer>(); }
+AudioPlayer& Cues(MatchWorld& t) { return *t.Find("Audio/Cues").GetComponent<AudioPlayer>(); }
 double Now(MatchWorld& t) { return t.world().GetTime().gameTime; }
 std::string Stored(MatchWorld& t) { return t.prefs().GetString(kSettingsKey, "<nothing>"); }
 bool Shown(MatchWorld& t, const std::string& path) { return t.Find(path).ActiveSelf(); }
@@ -95,6 +97,7 @@ TEST(AudioStartUp, TheSavedSwitchesMuteThePlayersOnTheFirstFrameAndTheMusicWaits
         level.t.Step();
         EXPECT_EQ(Music(level.t).Mute(), c.musicMuted);
         EXPECT_EQ(Sound(level.t).Mute(), c.soundMuted);
+        EXPECT_EQ(Cues(level.t).Mute(), c.soundMuted) << "the sound switch holds for the cues too";
         EXPECT_FALSE(Music(level.t).IsPlaying()) << "the music starts when the loading screen closes";
     }
 }
@@ -193,6 +196,48 @@ TEST(SoundEffects, TheSecondOfTwoEffectsCutsOffTheFirstAndSetsItsVolume) {
     }
 }
 
+TEST(SoundEffects, EachCuePlaysItsClipOnTheCuePlayerAndCutsOffNoEffect) {
+    struct Case {
+        const char* what;
+        std::function<void()> play;
+        const char* clip;
+    };
+    const Case cases[] = {
+        {"count", [] { Audio().PlayCountStartSound(false); }, "countdown"},
+        {"count go", [] { Audio().PlayCountStartSound(true); }, "countdown_go"},
+        {"last seconds", [] { Audio().PlayLastSecondsSound(); }, "last_seconds"},
+        {"free", [] { Audio().PlayNPCFreeSound(); }, "free"},
+        {"win", [] { Audio().PlayEndGameSound(true); }, "win"},
+        {"lose", [] { Audio().PlayEndGameSound(false); }, "lose"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsLevel level;
+        MatchWorld& t = level.t;
+        level.ToLoaded();
+        Audio().PlayNPCDieSound();
+        t.Step();
+        c.play();
+        t.Step();
+        EXPECT_EQ(Audio().Asked().back(), c.what);
+        EXPECT_TRUE(Cues(t).IsPlaying());
+        EXPECT_EQ(Cues(t).Clip().Name(), c.clip);
+        EXPECT_GT(Cues(t).Heard().volume, 0.5f);
+        EXPECT_TRUE(Sound(t).IsPlaying()) << "the caught sound plays on";
+        EXPECT_EQ(Sound(t).Clip().Name(), "caught");
+    }
+}
+
+TEST(SoundEffects, WithSoundSwitchedOffTheCuesPlaySilently) {
+    SettingsLevel level(R"({"SizeJoystick":0,"IsSoundOn":false,"IsMusicOn":true})");
+    MatchWorld& t = level.t;
+    level.ToLoaded();
+    Audio().PlayEndGameSound(true);
+    t.Step();
+    EXPECT_TRUE(Cues(t).IsPlaying());
+    EXPECT_FLOAT_EQ(Cues(t).Heard().volume, 0.0f);
+}
+
 TEST(SoundEffects, PlaySoundAloneKeepsTheVolumeTheLastEffectSet) {
     SettingsLevel level;
     MatchWorld& t = level.t;
@@ -277,8 +322,10 @@ TEST(SettingsScreen, SwitchingSoundOffClicksSilentlyAndSwitchingItOnClicksAloud)
         SCOPED_TRACE(on ? "on" : "off");
         audio_test::AudioEvents events;
         level.Press("SettingScreen/SoundButton");
-        // The switch first, then the click.
-        EXPECT_EQ(events.Actions(), (std::vector<std::string>{on ? "unmute" : "mute", "start"}));
+        // The switch first, for the effects and the cues, then the click.
+        const char* flip = on ? "unmute" : "mute";
+        EXPECT_EQ(events.Actions(), (std::vector<std::string>{flip, flip, "start"}));
+        EXPECT_EQ(Cues(t).Mute(), !on);
         EXPECT_EQ(Sound(t).Clip().Name(), "click");
         EXPECT_TRUE(Sound(t).IsPlaying());
         EXPECT_FLOAT_EQ(Sound(t).Heard().volume, on ? 0.5f : 0.0f);
