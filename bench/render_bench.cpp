@@ -15,6 +15,9 @@
 #include "engine/render/render_system.h"
 #include "engine/render/scene_pass.h"
 #include "game/autopilot/match_driver.h"
+#include "game/characters/field_of_view.h"
+#include "game/characters/npc_controller.h"
+#include "game/match/game_manager.h"
 #include "bench/shipped_game.h"
 #include "tests/support/offscreen_gl.h"
 
@@ -69,5 +72,69 @@ void BM_ScenePassFirstLevel(benchmark::State& state) {
     engine::InstallPreferences(nullptr);
 }
 BENCHMARK(BM_ScenePassFirstLevel)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The same pass in the last seconds of a seeking match on a level (the argument),
+// when the seekers' sight is widened: the vision cones cover the most ground.
+// `cones` counts the seekers' cones shown then; with a second argument of 1
+// the cones are hidden, for their share of the pass.
+void BM_ScenePassEndGame(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    const bool withoutCones = state.range(1) == 1;
+    test::OffscreenGL gl(kWidth, kHeight);
+    if (!gl.Available()) {
+        state.SkipWithError(("no GL: " + gl.Error()).c_str());
+        return;
+    }
+    bench::ShippedGame game;
+    if (!game.Ready()) {
+        state.SkipWithError(game.error.c_str());
+        return;
+    }
+    std::string error;
+    auto prefs = engine::PreferenceStore::OpenInMemory();
+    engine::InstallPreferences(prefs.get());
+    {
+        engine::World world;
+        engine::InstallSystems(world, game.settings);
+        world.AddSystem<engine::RenderSystem>(world);
+        world.GetRandom().Seed(2024);
+        world.SetSceneSource(game.loader.get());
+        engine::ScenePass pass;
+        if (!world.LoadSceneNow(level, &error) || !pass.Init(game.materials, error)) {
+            state.SkipWithError(error.c_str());
+        } else {
+            MatchDriver driver(world, GameMode::SEEKER, 1, 2024);
+            auto widened = [&] {
+                GameManager* gm = GameManager::Instance().Get();
+                if (!gm || gm->GameStatus() != GameState::START) return false;
+                for (const auto& seeker : gm->ListSeekerCtrl)
+                    if (seeker && seeker->Vision() && seeker->Vision()->viewRadius == 7.5f) return true;
+                return false;
+            };
+            while (!widened() && !driver.Finished() && world.GetTime().gameTime < 300) {
+                driver.BeforeFrame(world);
+                world.RunFrame(engine::Time::kDefaultFrameTime);
+            }
+            world.RunFrame(engine::Time::kDefaultFrameTime);  // the widened cones drawn
+            if (!widened()) state.SkipWithError("the match ended before its end game");
+            if (withoutCones)
+                for (const auto& seeker : GameManager::Instance()->ListSeekerCtrl)
+                    if (seeker && seeker->Vision()) seeker->Vision()->Object().SetActive(false);
+            engine::RenderStats stats;
+            for (auto _ : state) {
+                stats = {};
+                pass.Draw(world, {kWidth, kHeight}, stats);
+                glFinish();
+            }
+            int cones = 0;
+            for (const auto& seeker : GameManager::Instance()->ListSeekerCtrl)
+                if (seeker && seeker->Vision() && seeker->Vision()->Object().ActiveInHierarchy()) ++cones;
+            state.counters["cones"] = cones;
+            state.counters["draw_calls"] = stats.drawCalls;
+        }
+    }
+    engine::InstallPreferences(nullptr);
+}
+BENCHMARK(BM_ScenePassEndGame)->ArgsProduct({{0, 2, 4, 7}, {0, 1}})->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1);
 
 }  // namespace
