@@ -46,8 +46,8 @@ struct NavBuildConfig {
     float TileWidth() const { return cs * static_cast<float>(tileSize); }
     // The tile's square, and that square grown by the border cells.
     Aabb TileBounds(int tx, int tz, bool withBorder) const;
-    // The tiles whose bordered squares meet a box.
-    std::vector<std::pair<int, int>> TilesTouching(const Aabb& box) const;
+    // The tiles whose bordered squares meet a box, or their squares alone.
+    std::vector<std::pair<int, int>> TilesTouching(const Aabb& box, bool withBorder = true) const;
 };
 
 // Triangles in world space.

@@ -345,12 +345,15 @@ AsyncOperation NavMeshSurface::UpdateNavMesh() {
     auto changed = [&](const NavVolume& v, const std::vector<NavVolume>& other) {
         return std::find(other.begin(), other.end(), v) == other.end();
     };
+    // A volume marks the cells of a tile's layers, which hold the tile's own
+    // square and not the border it was rasterized with: only tiles whose square
+    // it reaches change.
     for (const NavVolume& v : volumes)
         if (changed(v, s.volumes))
-            for (auto t : cfg.TilesTouching(v.bounds)) remark.insert(t);
+            for (auto t : cfg.TilesTouching(v.bounds, false)) remark.insert(t);
     for (const NavVolume& v : s.volumes)
         if (changed(v, volumes))
-            for (auto t : cfg.TilesTouching(v.bounds)) remark.insert(t);
+            for (auto t : cfg.TilesTouching(v.bounds, false)) remark.insert(t);
 
     for (auto t : s.rasterizing) rasterize.insert(t);  // an update in flight has not swapped them in yet
 

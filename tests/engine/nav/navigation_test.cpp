@@ -313,6 +313,36 @@ TEST_F(NavigationTest, AnUpdateIsTakenInDuringTheNextFrameBeforeTheSequencesResu
     EXPECT_EQ(t.world().Queue().Waits(engine::kNavigationSource).frames, 0u);
 }
 
+// Updates rebuild only the tiles a volume reaches into, yet the surface they
+// leave is the one a full build gives, also with the volume astride tile edges.
+TEST_F(NavigationTest, UpdatedTilesGiveTheSurfaceAFullBuildGives) {
+    Floor({0, 0, 0}, {40, 0, 40});
+    auto& surface = Surface(kHider);
+    engine::SceneObject& seeker = t.world().CreateObject("Seeker");
+    auto& volume = seeker.AddComponent<engine::NavModifierVolume>();
+    volume.SetSize({1.6f, 2, 1.6f});
+    volume.SetAffectedAgents({kHider});
+    auto samples = [&] {
+        std::vector<bool> walkable;
+        for (float z = -19; z <= 19; z += 0.3f)
+            for (float x = -19; x <= 19; x += 0.3f) walkable.push_back(Walkable({x, 0, z}));
+        return walkable;
+    };
+    // Tiles are 8 m: -12 is a tile edge from the floor's corner at -20.
+    for (const Vec3 at : {Vec3(-12, 0, 3), Vec3(-11.5f, 0, -12.2f), Vec3(5, 0, 5), Vec3(-4.1f, 0, 3.9f)}) {
+        seeker.GetTransform().SetPosition(at);
+        surface.UpdateNavMesh();
+        t.Step();
+        EXPECT_LE(surface.LastUpdateTiles(), 8);
+        const std::vector<bool> updated = samples();
+        const int polygons = surface.PolygonCount();
+        engine::ForgetBuiltSurfaces();
+        surface.BuildNavMesh();
+        EXPECT_EQ(surface.PolygonCount(), polygons) << at.x << ", " << at.z;
+        EXPECT_EQ(samples(), updated) << at.x << ", " << at.z;
+    }
+}
+
 TEST_F(NavigationTest, UpdatesRebuildOnlyTheTilesThatChanged) {
     Floor({0, 0, 0}, {40, 0, 40});
     auto& surface = Surface(kHider);
