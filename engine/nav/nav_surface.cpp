@@ -62,10 +62,12 @@ std::vector<Collected> CollectGeometry(World& world, LayerMask layers) {
 
 // The same, from the cache while the set of colliders and the layers stay as they
 // were (colliders register with the physics world when shown, again when changed).
-const std::vector<Collected>& CurrentGeometry(World& world, LayerMask layers, GeometryCache& cache) {
+// `unchanged` tells that the shapes are the ones of the last call, none moved.
+const std::vector<Collected>& CurrentGeometry(World& world, LayerMask layers, GeometryCache& cache, bool& unchanged) {
     const PhysicsWorld* physics = PhysicsWorld::Of(world);
     const bool same = cache.valid && physics && cache.colliderSet == physics->ColliderSetVersion() &&
                       cache.layerChanges == world.LayerChanges();
+    unchanged = same;
     if (!same) {
         cache.shapes = CollectGeometry(world, layers);
         cache.valid = physics != nullptr;
@@ -74,8 +76,11 @@ const std::vector<Collected>& CurrentGeometry(World& world, LayerMask layers, Ge
         return cache.shapes;
     }
     bool emptied = false;
-    for (Collected& item : cache.shapes)
-        if (item.collider->GetTransform().Version() != item.version && !Take(item)) emptied = true;
+    for (Collected& item : cache.shapes) {
+        if (item.collider->GetTransform().Version() == item.version) continue;
+        unchanged = false;
+        if (!Take(item)) emptied = true;
+    }
     if (emptied)
         std::erase_if(cache.shapes, [](const Collected& item) { return item.vertices.empty(); });
     return cache.shapes;
@@ -112,6 +117,39 @@ std::vector<NavVolume> SnapshotVolumes(const NavigationSystem& nav, const NavBui
         out.push_back(nv);
     }
     return out;
+}
+
+// The colliders as rasterized after this update, from those of the last one:
+// the tiles of colliders that came, went or moved by more than half a cell go
+// into `rasterize`.
+std::vector<SurfaceState::ColliderRecord> DiffColliders(const NavBuildConfig& cfg, const std::vector<Collected>& geometry,
+                                                        const std::vector<SurfaceState::ColliderRecord>& last,
+                                                        std::set<std::pair<int, int>>& rasterize) {
+    std::unordered_map<const Collider*, const SurfaceState::ColliderRecord*> previous;
+    for (const auto& r : last)
+        if (const Collider* c = r.collider.Get()) previous[c] = &r;
+    std::vector<SurfaceState::ColliderRecord> records;
+    for (const Collected& c : geometry) {
+        const uint64_t version = c.version;
+        auto found = previous.find(c.collider);
+        const SurfaceState::ColliderRecord* old = found == previous.end() ? nullptr : found->second;
+        if (!old) {
+            for (auto t : cfg.TilesTouching(c.bounds)) rasterize.insert(t);
+            records.push_back({Ref<Collider>(c.collider), version, c.bounds});
+        } else if (old->version != version && Moved(old->bounds, c.bounds, cfg.cs * 0.5f)) {
+            for (auto t : cfg.TilesTouching(c.bounds.Union(old->bounds))) rasterize.insert(t);
+            records.push_back({Ref<Collider>(c.collider), version, c.bounds});
+        } else {
+            // Resting bodies settle by hairs: not enough to change a cell, kept as last rasterized.
+            records.push_back(*old);
+        }
+    }
+    std::unordered_set<const Collider*> present;
+    for (const Collected& c : geometry) present.insert(c.collider);
+    for (const auto& old : last)
+        if (!present.count(old.collider.Get()))
+            for (auto t : cfg.TilesTouching(old.bounds)) rasterize.insert(t);
+    return records;
 }
 
 void SwapIn(SurfaceState& s, std::vector<std::pair<int, int>> tiles, std::vector<TileMesh>& meshes) {
@@ -304,31 +342,12 @@ AsyncOperation NavMeshSurface::UpdateNavMesh() {
 
     // What changed since the last build or update, and which tiles it touches.
     std::set<std::pair<int, int>> rasterize, remark;
-    const std::vector<Collected>& geometry = CurrentGeometry(world, collectLayers_, s.geometry);
-    std::unordered_map<const Collider*, const SurfaceState::ColliderRecord*> previous;
-    for (const auto& r : s.colliders)
-        if (const Collider* c = r.collider.Get()) previous[c] = &r;
-    std::vector<SurfaceState::ColliderRecord> records;
-    for (const Collected& c : geometry) {
-        const uint64_t version = c.version;
-        auto found = previous.find(c.collider);
-        const SurfaceState::ColliderRecord* old = found == previous.end() ? nullptr : found->second;
-        if (!old) {
-            for (auto t : cfg.TilesTouching(c.bounds)) rasterize.insert(t);
-            records.push_back({Ref<Collider>(c.collider), version, c.bounds});
-        } else if (old->version != version && Moved(old->bounds, c.bounds, cfg.cs * 0.5f)) {
-            for (auto t : cfg.TilesTouching(c.bounds.Union(old->bounds))) rasterize.insert(t);
-            records.push_back({Ref<Collider>(c.collider), version, c.bounds});
-        } else {
-            // Resting bodies settle by hairs: not enough to change a cell, kept as last rasterized.
-            records.push_back(*old);
-        }
-    }
-    std::unordered_set<const Collider*> present;
-    for (const Collected& c : geometry) present.insert(c.collider);
-    for (const auto& old : s.colliders)
-        if (!present.count(old.collider.Get()))
-            for (auto t : cfg.TilesTouching(old.bounds)) rasterize.insert(t);
+    bool geometryUnchanged = false;
+    const std::vector<Collected>& geometry = CurrentGeometry(world, collectLayers_, s.geometry, geometryUnchanged);
+    // The same shapes as last time, none moved (the usual case: only seekers'
+    // volumes move): the colliders as last rasterized stand.
+    if (!geometryUnchanged || s.colliders.size() != geometry.size())
+        s.colliders = DiffColliders(cfg, geometry, s.colliders, rasterize);
 
     std::vector<NavVolume> volumes = SnapshotVolumes(*nav, cfg, s.agentType);
     // A volume carried along (a walking seeker's) is taken in again once it is
@@ -377,7 +396,6 @@ AsyncOperation NavMeshSurface::UpdateNavMesh() {
             jobs->push_back({t.first, t.second, it == s.layers.end() ? std::make_shared<TileLayers>() : it->second, {}});
         }
 
-    s.colliders = std::move(records);
     s.volumes = volumes;
     s.rasterizing.insert(rasterize.begin(), rasterize.end());
     s.lastUpdateTiles = static_cast<int>(jobs->size());
