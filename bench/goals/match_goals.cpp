@@ -107,14 +107,27 @@ std::vector<Goal> MeasureSpeed(Setup& setup) {
                  " matches each: " + perLevel + "; frames waiting for navigation " + std::to_string(waits) + " of " +
                  std::to_string(frameCount) + ", frame p99 " + std::to_string(Percentile(frames, 0.99)).substr(0, 5) +
                  " ms wall";
-    Played oneCore;
-    {
-        CorePin pin(1);
-        oneCore = PlayLevel(setup, setup.costliestLevel);
+    // Two cores against one on the costliest level, in turns, so that a change
+    // in the machine's load falls on both alike; the median of three turns.
+    std::vector<double> ratios;
+    std::string turns;
+    for (int turn = 0; turn < 3; ++turn) {
+        Played two, one;
+        {
+            CorePin pin(2);
+            two = PlayLevel(setup, setup.costliestLevel);
+        }
+        {
+            CorePin pin(1);
+            one = PlayLevel(setup, setup.costliestLevel);
+        }
+        if (one.Speed() <= 0) continue;
+        ratios.push_back(two.Speed() / one.Speed());
+        turns += (turns.empty() ? "" : ", ") + std::to_string(static_cast<int>(two.Speed())) + " / " +
+                 std::to_string(static_cast<int>(one.Speed()));
     }
-    twoOverOne.measured = oneCore.Speed() > 0 ? worst / oneCore.Speed() : 0;
-    twoOverOne.note = Short(setup.LevelName(setup.costliestLevel)) + ": " + std::to_string(static_cast<int>(worst)) +
-                      " x on 2 cores, " + std::to_string(static_cast<int>(oneCore.Speed())) + " x on 1";
+    twoOverOne.measured = Percentile(ratios, 0.5);
+    twoOverOne.note = Short(setup.LevelName(setup.costliestLevel)) + ", median of 3 turns of 2 cores / 1 core: " + turns + " x";
     return {speed, twoOverOne};
 }
 

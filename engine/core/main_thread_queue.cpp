@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -42,6 +43,7 @@ void MainThreadQueue::Fulfil(Ticket ticket, Work work) {
         }
         it->second.work = std::move(work);
         it->second.filled = true;
+        fills_.fetch_add(1, std::memory_order_release);
     }
     filled_.notify_all();
 }
@@ -87,6 +89,16 @@ void MainThreadQueue::RunDue(uint64_t frame, Stage stage) {
                     Work help = std::move(slot.help);
                     lock.unlock();
                     help();
+                    lock.lock();
+                }
+                // Work that is due is short: watch for it a moment before sleeping,
+                // since being woken from sleep can take longer than the work.
+                const uint64_t seen = fills_.load(std::memory_order_acquire);
+                if (!slot.filled) {
+                    lock.unlock();
+                    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+                    while (fills_.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until)
+                        std::this_thread::yield();
                     lock.lock();
                 }
                 int timeouts = 0;

@@ -7,6 +7,7 @@
 //    Work that must land at the same frame on every machine (navigation updates,
 //    ad events) goes through tickets.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -62,6 +63,7 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable filled_;
+    std::atomic<uint64_t> fills_{0};  // tickets filled so far, to watch without the lock
     std::deque<Work> posted_;
     std::map<Ticket, Slot> slots_;
     Ticket nextTicket_ = 1;

@@ -2,6 +2,7 @@
 // Navigation of a world: its surfaces, modifier volumes and links, the
 // navigation worker thread, and nearest-point queries. Installed once per world.
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -63,6 +64,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
+    std::atomic<bool> pending_{false};  // jobs_ is not empty
     bool stopping_ = false;
     std::thread worker_;
 };
