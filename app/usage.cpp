@@ -22,6 +22,8 @@ void PrintUsage() {
         --screenshot FILE  save a PNG once the first screen is ready, then close
         --size WxH         window size in points (default 540x960)
         --no-vsync         draw as fast as the machine can
+        --fps N            at most N frames a second, for a display whose swap
+                           does not wait for the screen (Xvfb, say)
         --frame-time S     seconds per frame (default: the clock's; 1/60 with
                            --script or --screenshot)
         --seed N, --ads BEHAVIOUR, --trace, --quiet as for --headless

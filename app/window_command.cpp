@@ -35,6 +35,9 @@ int RunWindowCommand(Args& args) {
                 throw UsageError{"--size needs 160 to 8192 points each way"};
         } else if (flag == "--no-vsync") {
             options.vsync = false;
+        } else if (flag == "--fps") {
+            options.maxFps = static_cast<int>(ParseInt(flag, args.TakeValue(flag)));
+            if (options.maxFps < 1 || options.maxFps > 1000) throw UsageError{"--fps needs 1 to 1000 frames a second"};
         } else {
             throw UsageError{"unknown option '" + flag + "'"};
         }

@@ -1,17 +1,15 @@
-// Whole matches on the largest level, the autopilot playing both roles, with the
-// process held to one core: the navigation worker shares it with the main thread,
-// as it would on a phone whose other cores are busy. Every vision cone is drawn
-// each frame and the level's navigation update loop runs, as in the game.
-
-#include <pthread.h>
-#include <sched.h>
-#include <time.h>
+// Whole matches on every level, the autopilot playing both roles, as fast as
+// the machine goes, with the process held to two cores: the main thread and the
+// navigation worker share them, as on a phone whose other cores are busy. Every
+// vision cone is drawn each frame and the level's navigation update loop runs,
+// as in the game. The costliest level is played on one core as well.
 
 #include <chrono>
 
 #include "bench/goals/goals.h"
 #include "engine/core/world.h"
 #include "engine/host/systems.h"
+#include "engine/nav/nav_surface.h"
 #include "engine/prefs/preference_store.h"
 #include "game/autopilot/match_driver.h"
 
@@ -21,50 +19,26 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-// Holds the calling thread, and the threads it starts, to one core while alive.
-class OneCore {
-public:
-    OneCore() {
-        pthread_getaffinity_np(pthread_self(), sizeof before_, &before_);
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        for (int c = 0; c < CPU_SETSIZE; ++c)
-            if (CPU_ISSET(c, &before_)) {
-                CPU_SET(c, &one);
-                break;
-            }
-        pinned_ = pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
-    }
-    ~OneCore() { pthread_setaffinity_np(pthread_self(), sizeof before_, &before_); }
-    bool Pinned() const { return pinned_; }
-
-private:
-    cpu_set_t before_{};
-    bool pinned_ = false;
-};
+constexpr int kMatchesPerRole = 3;
 
 struct Played {
     double gameSeconds = 0, wallSeconds = 0;
-    std::vector<double> frameCpuMs;
+    std::vector<double> frameMs;  // wall time of each frame
+    uint64_t waits = 0;           // frames that waited for navigation
     std::string error;
+    double Speed() const { return wallSeconds > 0 ? gameSeconds / wallSeconds : 0; }
 };
 
-void Play(const Setup& setup, GameMode mode, int matches, uint64_t seed, Played& out) {
+void Play(const Setup& setup, int level, GameMode mode, int matches, uint64_t seed, Played& out) {
     auto prefs = engine::PreferenceStore::OpenInMemory();
     engine::InstallPreferences(prefs.get());
     {
-        engine::World world;  // made after pinning: its worker thread starts on the same core
+        engine::World world;  // made after pinning: its worker thread starts on the same cores
         engine::InstallSystems(world, setup.game.settings);
         world.GetRandom().Seed(seed);
         world.SetSceneSource(setup.game.loader.get());
         const Clock::time_point start = Clock::now();
-        if (!world.LoadSceneNow(setup.largestLevel, &out.error)) {
+        if (!world.LoadSceneNow(level, &out.error)) {
             engine::InstallPreferences(nullptr);
             return;
         }
@@ -72,38 +46,89 @@ void Play(const Setup& setup, GameMode mode, int matches, uint64_t seed, Played&
         const double startTime = world.GetTime().gameTime;
         while (!driver.Finished() && world.GetTime().gameTime < driver.TimeLimit()) {
             driver.BeforeFrame(world);
-            const double before = ThreadCpuMs();
+            const Clock::time_point before = Clock::now();
             world.RunFrame(engine::Time::kDefaultFrameTime);
-            out.frameCpuMs.push_back(ThreadCpuMs() - before);
+            out.frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
         }
         out.wallSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         out.gameSeconds += world.GetTime().gameTime - startTime;
+        out.waits += world.Queue().Waits(engine::kNavigationSource).frames;
     }
     engine::InstallPreferences(nullptr);
 }
 
+Played PlayLevel(const Setup& setup, int level) {
+    Played played;
+    for (GameMode mode : {GameMode::HIDER, GameMode::SEEKER}) Play(setup, level, mode, kMatchesPerRole, 2024, played);
+    return played;
+}
+
+std::string Short(const std::string& scene) {
+    const size_t slash = scene.rfind('/'), dot = scene.rfind('.');
+    return scene.substr(slash == std::string::npos ? 0 : slash + 1, dot == std::string::npos ? std::string::npos : dot - slash - 1);
+}
+
 }  // namespace
 
-std::vector<Goal> MeasureMatches(const Setup& setup) {
-    Goal speed{"simulated s per wall s, largest level, one core", "x", 100, true};
-    Goal frame{"main-thread cost per frame p99, largest level", "ms", 1, false};
-    Played played;
+std::vector<Goal> MeasureSpeed(Setup& setup) {
+    Goal speed{"simulated s per wall s, costliest level, 2 cores", "x", 150, 300, true};
+    Goal twoOverOne{"2 cores over 1 core, costliest level", "x", 1, 1.5, true};
+    std::string perLevel, error;
+    double worst = 0;
+    std::vector<double> frames;
+    uint64_t waits = 0, frameCount = 0;
     {
-        OneCore pin;
-        if (!pin.Pinned()) speed.note = "could not hold the process to one core";
-        for (GameMode mode : {GameMode::HIDER, GameMode::SEEKER}) Play(setup, mode, 5, 2024, played);
+        CorePin pin(2);
+        if (!pin.Pinned()) error = "could not hold the process to two cores";
+        for (int level = 0; level < setup.levelCount && error.empty(); ++level) {
+            const Played played = PlayLevel(setup, level);
+            if (!played.error.empty() || played.wallSeconds <= 0) {
+                error = played.error.empty() ? "no match was played" : played.error;
+                break;
+            }
+            perLevel += (perLevel.empty() ? "" : ", ") + Short(setup.LevelName(level)) + " " +
+                        std::to_string(static_cast<int>(played.Speed()));
+            if (setup.costliestLevel < 0 || played.Speed() < worst) {
+                worst = played.Speed();
+                setup.costliestLevel = level;
+            }
+            waits += played.waits;
+            frameCount += played.frameMs.size();
+            frames.insert(frames.end(), played.frameMs.begin(), played.frameMs.end());
+        }
     }
-    if (!played.error.empty() || played.wallSeconds <= 0) {
-        speed.failed = frame.failed = true;
-        speed.note = frame.note = played.error.empty() ? "no match was played" : played.error;
-        return {speed, frame};
+    if (!error.empty()) {
+        speed.failed = twoOverOne.failed = true;
+        speed.note = twoOverOne.note = error;
+        return {speed, twoOverOne};
     }
-    speed.measured = played.gameSeconds / played.wallSeconds;
-    frame.measured = Percentile(played.frameCpuMs, 0.99);
-    if (speed.note.empty())
-        speed.note = "10 matches, " + std::to_string(static_cast<int>(played.gameSeconds)) + " s of game time";
-    frame.note = "thread CPU time over " + std::to_string(played.frameCpuMs.size()) + " frames";
-    return {speed, frame};
+    speed.measured = worst;
+    speed.note = "worst of " + std::to_string(setup.levelCount) + " levels, " + std::to_string(2 * kMatchesPerRole) +
+                 " matches each: " + perLevel + "; frames waiting for navigation " + std::to_string(waits) + " of " +
+                 std::to_string(frameCount) + ", frame p99 " + std::to_string(Percentile(frames, 0.99)).substr(0, 5) +
+                 " ms wall";
+    // Two cores against one on the costliest level, in turns, so that a change
+    // in the machine's load falls on both alike; the median of three turns.
+    std::vector<double> ratios;
+    std::string turns;
+    for (int turn = 0; turn < 3; ++turn) {
+        Played two, one;
+        {
+            CorePin pin(2);
+            two = PlayLevel(setup, setup.costliestLevel);
+        }
+        {
+            CorePin pin(1);
+            one = PlayLevel(setup, setup.costliestLevel);
+        }
+        if (one.Speed() <= 0) continue;
+        ratios.push_back(two.Speed() / one.Speed());
+        turns += (turns.empty() ? "" : ", ") + std::to_string(static_cast<int>(two.Speed())) + " / " +
+                 std::to_string(static_cast<int>(one.Speed()));
+    }
+    twoOverOne.measured = Percentile(ratios, 0.5);
+    twoOverOne.note = Short(setup.LevelName(setup.costliestLevel)) + ", median of 3 turns of 2 cores / 1 core: " + turns + " x";
+    return {speed, twoOverOne};
 }
 
 }  // namespace goals

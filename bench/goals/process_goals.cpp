@@ -90,36 +90,86 @@ int ReadyFrame(const Setup& setup, std::string& error) {
     return -1;
 }
 
+// The closing summary line of a window run.
+nlohmann::json SummaryOf(const std::string& output) {
+    std::istringstream lines(output);
+    nlohmann::json summary;
+    for (std::string line; std::getline(lines, line);) {
+        nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_object() && j.value("event", "") == "summary") summary = std::move(j);
+    }
+    return summary;
+}
+
+std::string Short(const std::string& scene) {
+    const size_t slash = scene.rfind('/'), dot = scene.rfind('.');
+    return scene.substr(slash == std::string::npos ? 0 : slash + 1, dot == std::string::npos ? std::string::npos : dot - slash - 1);
+}
+
 }  // namespace
 
 std::vector<Goal> MeasureProcesses(const Setup& setup) {
-    Goal headless{"peak resident memory, headless match", "MB", 64, false};
-    Goal window{"peak resident memory, window match", "MB", 160, false};
-    Goal cold{"cold start of the headless host to READY", "ms", 150, false};
-    const std::string level = std::to_string(setup.largestLevel);
+    Goal headless{"peak resident memory, headless match, worst level", "MB", 64, 32, false};
+    Goal frames{"window frame p99 incl. end game, worst level", "ms", 16.7, 8, false};
+    Goal waits{"window frames that wait for navigation, 60 fps", "frames", 0, 0, false};
+    Goal window{"peak resident memory, window match, worst level", "MB", 160, 100, false};
+    Goal cold{"cold start of the headless host to READY", "ms", 150, 75, false};
+    CorePin pin(2);  // the programs started inherit it
 
-    const Run match = Spawn({setup.binary, "--headless", "--level", level, "--mode", "hider", "--seed", "5", "--quiet",
-                             "--prefs", TempPrefs("headless")},
-                            {}, false);
-    headless.measured = match.peakMb;
-    headless.failed = match.status != 0;
-    headless.note = match.status != 0 ? "exit status " + std::to_string(match.status) : "one match as hider";
+    std::string perLevel;
+    for (int level = 0; level < setup.levelCount; ++level) {
+        const Run match = Spawn({setup.binary, "--headless", "--level", std::to_string(level), "--mode", "hider", "--seed", "5",
+                                 "--quiet", "--prefs", TempPrefs("headless")},
+                                {}, false);
+        headless.measured = std::max(headless.measured, match.peakMb);
+        if (match.status != 0) {
+            headless.failed = true;
+            headless.note = setup.LevelName(level) + ": exit status " + std::to_string(match.status);
+        }
+    }
+    if (!headless.failed) headless.note = "one match as hider on each level";
 
     test::VirtualDisplay display;
     if (!display.Ready()) {
-        window.failed = true;
-        window.note = display.Error();
+        for (Goal* g : {&frames, &waits, &window}) {
+            g->failed = true;
+            g->note = display.Error();
+        }
     } else {
+        // A whole match as seeker on each level, at 60 frames a second of wall time,
+        // as a player sees it; the window prints its frame costs when it closes.
         const std::filesystem::path script = std::filesystem::temp_directory_path() / ("hideseek-goals-" + std::to_string(getpid()) + ".script");
         std::ofstream(script) << "wait-ready 60\nautopilot seeker\nwait 1\nquit\n";
-        const Run shown = Spawn({setup.binary, "--level", level, "--script", script.string(), "--seed", "5", "--quiet",
-                                 "--prefs", TempPrefs("window")},
-                                {"DISPLAY=" + display.Name(), "SDL_AUDIODRIVER=dummy"}, false);
+        double fps = 1e9;
+        for (int level = 0; level < setup.levelCount; ++level) {
+            const Run shown = Spawn({setup.binary, "--level", std::to_string(level), "--script", script.string(), "--seed", "5",
+                                     "--fps", "60", "--quiet", "--prefs", TempPrefs("window")},
+                                    {"DISPLAY=" + display.Name(), "SDL_AUDIODRIVER=dummy"}, true);
+            const nlohmann::json summary = SummaryOf(shown.output);
+            if (shown.status != 0 || !summary.is_object()) {
+                for (Goal* g : {&frames, &waits, &window}) {
+                    g->failed = true;
+                    g->note = setup.LevelName(level) + ": exit status " + std::to_string(shown.status);
+                }
+                break;
+            }
+            const double p99 = summary.value("frameMsP99", 0.0);
+            frames.measured = std::max(frames.measured, p99);
+            waits.measured += summary.value("navigationWaits", 0.0);
+            window.measured = std::max(window.measured, shown.peakMb);
+            fps = std::min(fps, summary.value("fps", 0.0));
+            char text[64];
+            std::snprintf(text, sizeof text, "%s%s %.1f", perLevel.empty() ? "" : ", ", Short(setup.LevelName(level)).c_str(), p99);
+            perLevel += text;
+        }
         std::filesystem::remove(script);
-        window.measured = shown.peakMb;
-        window.failed = shown.status != 0;
-        window.note = shown.status != 0 ? "exit status " + std::to_string(shown.status)
-                                        : "one match as seeker, 540 x 960, Mesa software GL on Xvfb";
+        if (!frames.failed) {
+            char text[96];
+            std::snprintf(text, sizeof text, " ms; lowest fps %.1f", fps);
+            frames.note = "one match as seeker per level, 540 x 960, Mesa software GL on Xvfb: " + perLevel + text;
+            waits.note = "the same matches, every level";
+            window.note = "the same matches";
+        }
     }
 
     std::string error;
@@ -141,7 +191,7 @@ std::vector<Goal> MeasureProcesses(const Setup& setup) {
     }
     for (const char* name : {"headless", "window", "ready"}) std::filesystem::remove(TempPrefs(name));
     for (int i = 0; i < 7; ++i) std::filesystem::remove(TempPrefs("cold" + std::to_string(i)));
-    return {headless, window, cold};
+    return {headless, frames, waits, window, cold};
 }
 
 }  // namespace goals

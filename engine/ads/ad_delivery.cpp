@@ -67,7 +67,7 @@ void AdNetworkCore::DeliverDue() {
         batch.deliveries.push_back({std::move(e), std::move(calls)});
     }
     if (batch.deliveries.empty()) return;
-    batch.ticket = world_.Queue().Reserve(world_.GetTime().frame + 1);
+    batch.ticket = world_.Queue().Reserve(world_.GetTime().frame + 1, "ads");
     Hand(std::move(batch));
 }
 

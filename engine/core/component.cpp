@@ -42,5 +42,7 @@ float Component::DeltaTime() const { return GetWorld().GetTime().DeltaTime(); }
 void Component::OnTick() { hooks_ &= static_cast<uint8_t>(~kTick); }
 void Component::OnLateTick() { hooks_ &= static_cast<uint8_t>(~kLateTick); }
 void Component::OnPhysicsTick() { hooks_ &= static_cast<uint8_t>(~kPhysicsTick); }
+void Component::OnCollisionBegin(const Collision&) { hooks_ &= static_cast<uint8_t>(~kCollisionBegin); }
+void Component::OnCollisionEnd(const Collision&) { hooks_ &= static_cast<uint8_t>(~kCollisionEnd); }
 
 }  // namespace engine

@@ -78,8 +78,19 @@ protected:
 
     // ---- physics, raised after each physics step (engine/physics) ----
     // Two solid colliders began or stopped touching; `collision` describes the other one.
-    virtual void OnCollisionBegin(const Collision& /*collision*/) {}
-    virtual void OnCollisionEnd(const Collision& /*collision*/) {}
+    // Like the ticks, these mark themselves unused on their first call.
+    virtual void OnCollisionBegin(const Collision& collision);
+    virtual void OnCollisionEnd(const Collision& collision);
+
+public:
+    // The tags of the other objects whose collisions this component reads, for a
+    // component that overrides the two above; empty: every tag. The physics world
+    // works out the contacts of two things that do not move by physics (kinematic
+    // bodies, fixed shapes) only when a component on either reads them.
+    virtual std::vector<std::string> CollisionTagsRead() const { return {}; }
+    bool ReadsCollisions() const { return hooks_ & (kCollisionBegin | kCollisionEnd); }
+
+protected:
     // A collider entered or left a trigger, told to both sides.
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerExit(Collider& /*other*/) {}
@@ -93,7 +104,7 @@ private:
     friend class PhysicsWorld;
     friend class CharacterMover;
 
-    enum Hook : uint8_t { kTick = 1, kLateTick = 2, kPhysicsTick = 4 };
+    enum Hook : uint8_t { kTick = 1, kLateTick = 2, kPhysicsTick = 4, kCollisionBegin = 8, kCollisionEnd = 16 };
 
     SceneObject* object_ = nullptr;
     mutable const std::string* typeName_ = nullptr;
@@ -101,7 +112,7 @@ private:
     bool created_ = false;  // creation step has run
     bool started_ = false;  // first-frame step has run
     bool shown_ = false;    // OnShow was the last of OnShow/OnHide
-    uint8_t hooks_ = kTick | kLateTick | kPhysicsTick;
+    uint8_t hooks_ = kTick | kLateTick | kPhysicsTick | kCollisionBegin | kCollisionEnd;
     int32_t slots_[4] = {-1, -1, -1, -1};  // positions in the world's step lists
     std::vector<Sequence::promise_type*> sequences_;
 };

@@ -347,6 +347,7 @@ void World::RunFrame(float frameTime) {
     }
     RunFirstFrameSteps();                                // 4
     RunTicks(kTickList);                                 // 5
+    queue_.RunDue(time_.frame, MainThreadQueue::Stage::BeforeSequences);
     sequences_.ResumeDue();                              // 6
     RunTicks(kLateList);                                 // 7
     for (auto& s : systems_) s->OnRender();       // 8

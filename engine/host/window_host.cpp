@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "engine/ads/ad_network.h"
@@ -17,6 +18,7 @@
 #include "engine/host/systems.h"
 #include "engine/host/trace.h"
 #include "engine/host/window_input.h"
+#include "engine/nav/nav_surface.h"
 #include "engine/render/png_file.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
@@ -113,14 +115,16 @@ private:
     SDL_GLContext context_ = nullptr;
 };
 
-// Frame costs for the closing summary.
+// Frame costs for the closing summary: the renderer's own CPU time, and the
+// whole frame in wall time (events, the world's frame, drawing, the swap; not
+// the sleep of a frame cap).
 struct FrameClock {
-    std::vector<double> renderMs;
+    std::vector<double> renderMs, frameMs;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 
-    double Percentile(double p) const {
-        if (renderMs.empty()) return 0;
-        std::vector<double> sorted = renderMs;
+    static double Percentile(const std::vector<double>& values, double p) {
+        if (values.empty()) return 0;
+        std::vector<double> sorted = values;
         std::sort(sorted.begin(), sorted.end());
         return sorted[std::min(sorted.size() - 1, static_cast<size_t>(p * static_cast<double>(sorted.size())))];
     }
@@ -221,8 +225,18 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
     const float fixedFrame = options.frameTime > 0 ? options.frameTime : scripted ? Time::kDefaultFrameTime : 0;
     FrameClock clock;
     auto last = std::chrono::steady_clock::now();
+    const auto capInterval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(options.maxFps > 0 ? 1.0 / options.maxFps : 0.0));
+    auto nextFrame = last;
     bool running = true;
     while (running) {
+        if (options.maxFps > 0) {
+            // Frames start on a fixed beat; one that ran late starts the beat again.
+            const auto now = std::chrono::steady_clock::now();
+            if (nextFrame > now) std::this_thread::sleep_until(nextFrame);
+            nextFrame = std::max(nextFrame, now - capInterval) + capInterval;
+        }
+        const auto frameStart = std::chrono::steady_clock::now();
         AdNetwork* ads = AdNetwork::Of(world);
         const auto presentation = ads ? ads->Presentation() : std::nullopt;
         input.pointersBlocked = presentation.has_value();
@@ -258,6 +272,8 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
             std::fprintf(out, "%s\n", w.Text().c_str());
         }
         SDL_GL_SwapWindow(window.Get());
+        clock.frameMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
     }
 
     const double wall = clock.WallSeconds();
@@ -269,8 +285,12 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
         .Member("seed", static_cast<int64_t>(seed))
         .Member("frames", static_cast<int64_t>(world.GetTime().frame))
         .Member("fps", wall > 0 ? static_cast<double>(world.GetTime().frame) / wall : 0.0)
-        .Member("renderMsP50", clock.Percentile(0.5))
-        .Member("renderMsP99", clock.Percentile(0.99))
+        .Member("renderMsP50", FrameClock::Percentile(clock.renderMs, 0.5))
+        .Member("renderMsP99", FrameClock::Percentile(clock.renderMs, 0.99))
+        .Member("frameMsP50", FrameClock::Percentile(clock.frameMs, 0.5))
+        .Member("frameMsP99", FrameClock::Percentile(clock.frameMs, 0.99))
+        .Member("frameMsMax", FrameClock::Percentile(clock.frameMs, 1.0))
+        .Member("navigationWaits", static_cast<int64_t>(world.Queue().Waits(kNavigationSource).frames))
         .EndObject();
     trace.Detach();
     SetActiveTrace(nullptr);

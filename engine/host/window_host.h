@@ -26,6 +26,9 @@ struct WindowOptions {
     bool trace = false;
     bool quiet = false;
     bool vsync = true;
+    // At most this many frames a second (0: no cap), for displays whose swap
+    // does not wait for the screen: the frame sleeps out the rest of its time.
+    int maxFps = 0;
     int width = 540, height = 960;  // window points
     // Seconds a frame; 0: as the clock runs. Scripts and screenshots run at 1/60
     // unless told otherwise, so that they do the same every time.

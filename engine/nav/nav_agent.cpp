@@ -181,10 +181,12 @@ void NavAgent::OnTick() {
     if (placed_ && !onLink_ && GetTransform().Version() != placedVersion_) placed_ = false;  // moved by someone else
     if (placed_ && surface->Generation() != surfaceGeneration_) {
         // Tiles changed: stand on the new polygons, and plan again if the way ahead
-        // crossed a rebuilt tile (its polygons are gone) or was not found whole.
+        // crossed a rebuilt tile (its polygons are gone), or if a way that stopped
+        // short may now reach its destination.
+        const bool missed = surface->Generation() != surfaceGeneration_ + 1;  // more than one change since
         surfaceGeneration_ = surface->Generation();
         if (!onLink_ && !s.mesh->isValidPolyRef(path_->corridor.getFirstPoly())) placed_ = false;
-        if (hasDestination_ && !WayAheadStands(s)) pathPending_ = true;
+        if (hasDestination_ && (missed || !WayAheadStands(s))) pathPending_ = true;
     }
     if (!placed_) {
         if (!Place(standing)) return;
@@ -216,12 +218,14 @@ void NavAgent::OnTick() {
 }
 
 bool NavAgent::WayAheadStands(const SurfaceState& s) const {
-    // Past a link the route was measured, not kept: no telling what changed there.
-    if (status_ != PathStatus::Complete || !path_->hops.empty()) return false;
+    // The walk under way stands while its polygons do.
     const dtPathCorridor& c = path_->corridor;
     for (int i = 0; i < c.getPathCount(); ++i)
         if (!s.mesh->isValidPolyRef(c.getPath()[i])) return false;
-    return true;
+    // A way short of its destination may reach it now, through whatever changed
+    // (they are few: most plans arrive). Past a link, the rest is planned again
+    // once the link is crossed.
+    return status_ == PathStatus::Complete;
 }
 
 float NavAgent::WalkLeft(SurfaceState& s) {

@@ -70,9 +70,9 @@ Aabb NavBuildConfig::TileBounds(int tx, int tz, bool withBorder) const {
     return {lo, Vec3(lo.x + w + 2 * b, maxY, lo.z + w + 2 * b)};
 }
 
-std::vector<std::pair<int, int>> NavBuildConfig::TilesTouching(const Aabb& box) const {
+std::vector<std::pair<int, int>> NavBuildConfig::TilesTouching(const Aabb& box, bool withBorder) const {
     std::vector<std::pair<int, int>> tiles;
-    const float w = TileWidth(), b = static_cast<float>(border) * cs;
+    const float w = TileWidth(), b = withBorder ? static_cast<float>(border) * cs : 0.0f;
     const int x0 = std::max(0, static_cast<int>(std::floor((box.min.x - b - origin.x) / w)));
     const int x1 = std::min(tilesX - 1, static_cast<int>(std::floor((box.max.x + b - origin.x) / w)));
     const int z0 = std::max(0, static_cast<int>(std::floor((box.min.z - b - origin.z) / w)));

@@ -19,6 +19,7 @@
 namespace engine {
 
 class Collider;
+struct RouteCache;  // nav_router.cpp: walks between links, per surface generation
 
 struct Aabb {
     Vec3 min{0, 0, 0}, max{0, 0, 0};
@@ -45,8 +46,8 @@ struct NavBuildConfig {
     float TileWidth() const { return cs * static_cast<float>(tileSize); }
     // The tile's square, and that square grown by the border cells.
     Aabb TileBounds(int tx, int tz, bool withBorder) const;
-    // The tiles whose bordered squares meet a box.
-    std::vector<std::pair<int, int>> TilesTouching(const Aabb& box) const;
+    // The tiles whose bordered squares meet a box, or their squares alone.
+    std::vector<std::pair<int, int>> TilesTouching(const Aabb& box, bool withBorder = true) const;
 };
 
 // Triangles in world space.
@@ -132,8 +133,11 @@ struct SurfaceState {
     std::set<std::pair<int, int>> rasterizing;  // tiles an update in flight rasterizes anew
     uint64_t generation = 0;
     uint64_t epoch = 0;  // one per blocking build
+    std::shared_ptr<RouteCache> routes;
     int updatesCompleted = 0;
     int lastUpdateTiles = 0;
+    int lastUpdateTilesDone = 0;     // of the last completed update
+    double lastUpdateWorkerMs = 0;   // its worker's wall time
 };
 
 }  // namespace engine

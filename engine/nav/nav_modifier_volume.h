@@ -10,6 +10,11 @@
 
 namespace engine {
 
+// A volume that moves with its object (a seeker's) is taken in again by a
+// surface once it stands this many cells from where the surface last took it
+// in: a rebuild every few cells a seeker walks, not at every cell.
+inline constexpr int kCarriedVolumeRetakeCells = 3;
+
 class NavModifierVolume : public Component {
 public:
     Vec3 Size() const { return size_; }

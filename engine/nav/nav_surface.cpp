@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 #include <unordered_map>
@@ -61,10 +62,12 @@ std::vector<Collected> CollectGeometry(World& world, LayerMask layers) {
 
 // The same, from the cache while the set of colliders and the layers stay as they
 // were (colliders register with the physics world when shown, again when changed).
-const std::vector<Collected>& CurrentGeometry(World& world, LayerMask layers, GeometryCache& cache) {
+// `unchanged` tells that the shapes are the ones of the last call, none moved.
+const std::vector<Collected>& CurrentGeometry(World& world, LayerMask layers, GeometryCache& cache, bool& unchanged) {
     const PhysicsWorld* physics = PhysicsWorld::Of(world);
     const bool same = cache.valid && physics && cache.colliderSet == physics->ColliderSetVersion() &&
                       cache.layerChanges == world.LayerChanges();
+    unchanged = same;
     if (!same) {
         cache.shapes = CollectGeometry(world, layers);
         cache.valid = physics != nullptr;
@@ -73,8 +76,11 @@ const std::vector<Collected>& CurrentGeometry(World& world, LayerMask layers, Ge
         return cache.shapes;
     }
     bool emptied = false;
-    for (Collected& item : cache.shapes)
-        if (item.collider->GetTransform().Version() != item.version && !Take(item)) emptied = true;
+    for (Collected& item : cache.shapes) {
+        if (item.collider->GetTransform().Version() == item.version) continue;
+        unchanged = false;
+        if (!Take(item)) emptied = true;
+    }
     if (emptied)
         std::erase_if(cache.shapes, [](const Collected& item) { return item.vertices.empty(); });
     return cache.shapes;
@@ -113,6 +119,39 @@ std::vector<NavVolume> SnapshotVolumes(const NavigationSystem& nav, const NavBui
     return out;
 }
 
+// The colliders as rasterized after this update, from those of the last one:
+// the tiles of colliders that came, went or moved by more than half a cell go
+// into `rasterize`.
+std::vector<SurfaceState::ColliderRecord> DiffColliders(const NavBuildConfig& cfg, const std::vector<Collected>& geometry,
+                                                        const std::vector<SurfaceState::ColliderRecord>& last,
+                                                        std::set<std::pair<int, int>>& rasterize) {
+    std::unordered_map<const Collider*, const SurfaceState::ColliderRecord*> previous;
+    for (const auto& r : last)
+        if (const Collider* c = r.collider.Get()) previous[c] = &r;
+    std::vector<SurfaceState::ColliderRecord> records;
+    for (const Collected& c : geometry) {
+        const uint64_t version = c.version;
+        auto found = previous.find(c.collider);
+        const SurfaceState::ColliderRecord* old = found == previous.end() ? nullptr : found->second;
+        if (!old) {
+            for (auto t : cfg.TilesTouching(c.bounds)) rasterize.insert(t);
+            records.push_back({Ref<Collider>(c.collider), version, c.bounds});
+        } else if (old->version != version && Moved(old->bounds, c.bounds, cfg.cs * 0.5f)) {
+            for (auto t : cfg.TilesTouching(c.bounds.Union(old->bounds))) rasterize.insert(t);
+            records.push_back({Ref<Collider>(c.collider), version, c.bounds});
+        } else {
+            // Resting bodies settle by hairs: not enough to change a cell, kept as last rasterized.
+            records.push_back(*old);
+        }
+    }
+    std::unordered_set<const Collider*> present;
+    for (const Collected& c : geometry) present.insert(c.collider);
+    for (const auto& old : last)
+        if (!present.count(old.collider.Get()))
+            for (auto t : cfg.TilesTouching(old.bounds)) rasterize.insert(t);
+    return records;
+}
+
 void SwapIn(SurfaceState& s, std::vector<std::pair<int, int>> tiles, std::vector<TileMesh>& meshes) {
     for (auto [tx, tz] : tiles) {
         const dtMeshTile* existing[kMaxLayersPerTile * 4];
@@ -145,6 +184,8 @@ bool NavMeshSurface::IsBuilt() const { return state_->built; }
 uint64_t NavMeshSurface::Generation() const { return state_->generation; }
 int NavMeshSurface::LastUpdateTiles() const { return state_->lastUpdateTiles; }
 int NavMeshSurface::CompletedUpdates() const { return state_->updatesCompleted; }
+int NavMeshSurface::LastCompletedUpdateTiles() const { return state_->lastUpdateTilesDone; }
+double NavMeshSurface::LastCompletedUpdateMilliseconds() const { return state_->lastUpdateWorkerMs; }
 
 int NavMeshSurface::TileCount() const {
     if (!state_->mesh) return 0;
@@ -283,8 +324,16 @@ AsyncOperation NavMeshSurface::UpdateNavMesh() {
     World& world = GetWorld();
     NavigationSystem* nav = NavigationSystem::Of(world);
     SurfaceState& s = *state_;
+    // Taken in at the next frame, just before the timed sequences resume: the
+    // worker has a whole frame of the main thread's work to finish in, and a
+    // loop of updates (one in flight at a time) starts one every frame.
     const uint64_t due = world.GetTime().frame + 1;
-    const MainThreadQueue::Ticket ticket = world.Queue().Reserve(due);
+    // Should the worker not have begun it by then (a busy machine), the main
+    // thread builds the tiles itself rather than idle.
+    MainThreadQueue::Work help;
+    if (nav) help = [nav] { nav->RunQueuedJobsHere(); };
+    const MainThreadQueue::Ticket ticket =
+        world.Queue().Reserve(due, kNavigationSource, MainThreadQueue::Stage::BeforeSequences, std::move(help));
     if (!nav || !s.built || !s.mesh) {
         world.Queue().Fulfil(ticket, [operation] { operation.Complete(); });
         return operation;
@@ -293,52 +342,37 @@ AsyncOperation NavMeshSurface::UpdateNavMesh() {
 
     // What changed since the last build or update, and which tiles it touches.
     std::set<std::pair<int, int>> rasterize, remark;
-    const std::vector<Collected>& geometry = CurrentGeometry(world, collectLayers_, s.geometry);
-    std::unordered_map<const Collider*, const SurfaceState::ColliderRecord*> previous;
-    for (const auto& r : s.colliders)
-        if (const Collider* c = r.collider.Get()) previous[c] = &r;
-    std::vector<SurfaceState::ColliderRecord> records;
-    for (const Collected& c : geometry) {
-        const uint64_t version = c.version;
-        auto found = previous.find(c.collider);
-        const SurfaceState::ColliderRecord* old = found == previous.end() ? nullptr : found->second;
-        if (!old) {
-            for (auto t : cfg.TilesTouching(c.bounds)) rasterize.insert(t);
-            records.push_back({Ref<Collider>(c.collider), version, c.bounds});
-        } else if (old->version != version && Moved(old->bounds, c.bounds, cfg.cs * 0.5f)) {
-            for (auto t : cfg.TilesTouching(c.bounds.Union(old->bounds))) rasterize.insert(t);
-            records.push_back({Ref<Collider>(c.collider), version, c.bounds});
-        } else {
-            // Resting bodies settle by hairs: not enough to change a cell, kept as last rasterized.
-            records.push_back(*old);
-        }
-    }
-    std::unordered_set<const Collider*> present;
-    for (const Collected& c : geometry) present.insert(c.collider);
-    for (const auto& old : s.colliders)
-        if (!present.count(old.collider.Get()))
-            for (auto t : cfg.TilesTouching(old.bounds)) rasterize.insert(t);
+    bool geometryUnchanged = false;
+    const std::vector<Collected>& geometry = CurrentGeometry(world, collectLayers_, s.geometry, geometryUnchanged);
+    // The same shapes as last time, none moved (the usual case: only seekers'
+    // volumes move): the colliders as last rasterized stand.
+    if (!geometryUnchanged || s.colliders.size() != geometry.size())
+        s.colliders = DiffColliders(cfg, geometry, s.colliders, rasterize);
 
     std::vector<NavVolume> volumes = SnapshotVolumes(*nav, cfg, s.agentType);
     // A volume carried along (a walking seeker's) is taken in again once it is
-    // more than two and a half cells off (0.6 m, less than half its width, so it
-    // still covers its carrier): a rebuild every 0.6 m, not at every cell it
-    // crosses. Every seeker, the player too, carries one.
+    // three cells off (0.6 m, less than half its width, so it still covers its
+    // carrier): a rebuild every 0.6 m, not at every cell it crosses. Every
+    // seeker, the player too, carries one.
+    const float retake = (static_cast<float>(kCarriedVolumeRetakeCells) - 0.5f) * cfg.cs;
     for (NavVolume& v : volumes)
         for (const NavVolume& old : s.volumes)
             if (old.id == v.id && old.half == v.half && old.yawRadians == v.yawRadians && old.area == v.area &&
-                std::abs(old.center.y - v.center.y) < cfg.ch && std::abs(old.center.x - v.center.x) < 2.5f * cfg.cs &&
-                std::abs(old.center.z - v.center.z) < 2.5f * cfg.cs)
+                std::abs(old.center.y - v.center.y) < cfg.ch && std::abs(old.center.x - v.center.x) < retake &&
+                std::abs(old.center.z - v.center.z) < retake)
                 v = old;
     auto changed = [&](const NavVolume& v, const std::vector<NavVolume>& other) {
         return std::find(other.begin(), other.end(), v) == other.end();
     };
+    // A volume marks the cells of a tile's layers, which hold the tile's own
+    // square and not the border it was rasterized with: only tiles whose square
+    // it reaches change.
     for (const NavVolume& v : volumes)
         if (changed(v, s.volumes))
-            for (auto t : cfg.TilesTouching(v.bounds)) remark.insert(t);
+            for (auto t : cfg.TilesTouching(v.bounds, false)) remark.insert(t);
     for (const NavVolume& v : s.volumes)
         if (changed(v, volumes))
-            for (auto t : cfg.TilesTouching(v.bounds)) remark.insert(t);
+            for (auto t : cfg.TilesTouching(v.bounds, false)) remark.insert(t);
 
     for (auto t : s.rasterizing) rasterize.insert(t);  // an update in flight has not swapped them in yet
 
@@ -362,7 +396,6 @@ AsyncOperation NavMeshSurface::UpdateNavMesh() {
             jobs->push_back({t.first, t.second, it == s.layers.end() ? std::make_shared<TileLayers>() : it->second, {}});
         }
 
-    s.colliders = std::move(records);
     s.volumes = volumes;
     s.rasterizing.insert(rasterize.begin(), rasterize.end());
     s.lastUpdateTiles = static_cast<int>(jobs->size());
@@ -371,7 +404,8 @@ AsyncOperation NavMeshSurface::UpdateNavMesh() {
     MainThreadQueue& queue = world.Queue();
     const uint64_t epoch = s.epoch;
     auto finish = [operation, target, epoch, jobs, rasterize](std::shared_ptr<std::vector<TileMesh>> meshes,
-                                                       std::shared_ptr<std::vector<std::shared_ptr<const TileLayers>>> fresh) {
+                                                       std::shared_ptr<std::vector<std::shared_ptr<const TileLayers>>> fresh,
+                                                       double workerMs) {
         if (auto state = target.lock(); state && state->epoch == epoch) {
             std::vector<std::pair<int, int>> tiles;
             for (size_t i = 0; i < jobs->size(); ++i) {
@@ -382,14 +416,17 @@ AsyncOperation NavMeshSurface::UpdateNavMesh() {
             for (auto t : rasterize) state->rasterizing.erase(t);
             if (!tiles.empty()) SwapIn(*state, tiles, *meshes);
             ++state->updatesCompleted;
+            state->lastUpdateTilesDone = static_cast<int>(tiles.size());
+            state->lastUpdateWorkerMs = workerMs;
         }
         operation.Complete();
     };
     if (jobs->empty()) {
-        queue.Fulfil(ticket, [finish] { finish(std::make_shared<std::vector<TileMesh>>(), nullptr); });
+        queue.Fulfil(ticket, [finish] { finish(std::make_shared<std::vector<TileMesh>>(), nullptr, 0); });
         return operation;
     }
     nav->RunOnWorker([cfg, jobs, volumes, &queue, ticket, finish] {
+        const auto start = std::chrono::steady_clock::now();
         auto meshes = std::make_shared<std::vector<TileMesh>>();
         auto fresh = std::make_shared<std::vector<std::shared_ptr<const TileLayers>>>(jobs->size());
         for (size_t i = 0; i < jobs->size(); ++i) {
@@ -398,7 +435,8 @@ AsyncOperation NavMeshSurface::UpdateNavMesh() {
             (*fresh)[i] = layers;
             for (auto& m : BuildTileMeshes(cfg, *layers, w.tx, w.tz, volumes)) meshes->push_back(std::move(m));
         }
-        queue.Fulfil(ticket, [finish, meshes, fresh] { finish(meshes, fresh); });
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        queue.Fulfil(ticket, [finish, meshes, fresh, ms] { finish(meshes, fresh, ms); });
     });
     return operation;
 }

@@ -3,7 +3,8 @@
 // colliders on its layers, in square tiles. A blocking build makes all of it; an
 // asynchronous update rebuilds, on the navigation worker, only the tiles that
 // changed since (moved colliders, modifier volumes moved, shown or hidden) and
-// swaps them in at the start of the next frame, on every machine the same frame.
+// swaps them in during the next frame, just before the timed sequences resume:
+// on every machine the same frame, and the main thread goes on meanwhile.
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,9 @@
 namespace engine {
 
 struct SurfaceState;
+
+// The main-thread queue's name for the tickets of navigation updates (its wait counts).
+inline constexpr const char* kNavigationSource = "navigation";
 
 // Surfaces built are kept for the next build from the same geometry (a level
 // loaded again); this forgets them, so that the next build starts from nothing.
@@ -33,7 +37,8 @@ public:
 
     // The whole surface from the scene's colliders, now.
     void BuildNavMesh();
-    // The changed tiles, in the background; done at the start of the next frame.
+    // The changed tiles, in the background; done in the next frame, before the
+    // timed sequences resume (so a sequence waiting on it goes on in that frame).
     AsyncOperation UpdateNavMesh();
 
     bool IsBuilt() const;
@@ -44,6 +49,10 @@ public:
     // Tiles the last update rebuilt, and of those how many it rasterized anew.
     int LastUpdateTiles() const;
     int CompletedUpdates() const;  // since the last blocking build
+    // The last completed update: tiles it swapped in, and the worker's wall time
+    // for building them (0 when it had nothing to build).
+    int LastCompletedUpdateTiles() const;
+    double LastCompletedUpdateMilliseconds() const;
 
     SurfaceState* State() const { return state_.get(); }
 

@@ -1,6 +1,9 @@
 #include "engine/nav/navigation_system.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <chrono>
 
 #include "engine/nav/nav_local.h"
 #include "engine/nav/nav_surface.h"
@@ -28,12 +31,41 @@ void NavigationSystem::RunOnWorker(std::function<void()> job) {
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
+        pending_.store(true, std::memory_order_release);
     }
     wake_.notify_one();
 }
 
-void NavigationSystem::WorkerLoop() {
+void NavigationSystem::RunQueuedJobsHere() {
     for (;;) {
+        std::function<void()> job;
+        {
+            std::lock_guard lock(mutex_);
+            if (jobs_.empty()) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+            pending_.store(!jobs_.empty(), std::memory_order_release);
+        }
+        job();
+    }
+}
+
+void NavigationSystem::WorkerLoop() {
+    // Waking a sleeping thread on another core can take longer than a headless
+    // frame. While jobs come closer together than that watch (a world run as fast
+    // as it goes), and with a core of its own, the worker watches for the next
+    // one (yielding to any thread that wants the core) before it sleeps. At 60
+    // frames a second jobs come further apart, and it just sleeps.
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kWatch = std::chrono::milliseconds(2);
+    cpu_set_t cores;
+    const bool ownCore = sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 1;
+    Clock::time_point lastJob{}, beforeLast{};
+    for (;;) {
+        if (ownCore && lastJob - beforeLast < kWatch) {
+            const auto until = Clock::now() + kWatch;
+            while (!pending_.load(std::memory_order_acquire) && Clock::now() < until) std::this_thread::yield();
+        }
         std::function<void()> job;
         {
             std::unique_lock lock(mutex_);
@@ -41,7 +73,10 @@ void NavigationSystem::WorkerLoop() {
             if (jobs_.empty()) return;  // stopping, with nothing left in hand
             job = std::move(jobs_.front());
             jobs_.pop_front();
+            pending_.store(!jobs_.empty(), std::memory_order_release);
         }
+        beforeLast = lastJob;
+        lastJob = Clock::now();
         job();
     }
 }

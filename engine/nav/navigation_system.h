@@ -2,6 +2,7 @@
 // Navigation of a world: its surfaces, modifier volumes and links, the
 // navigation worker thread, and nearest-point queries. Installed once per world.
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -47,6 +48,9 @@ public:
     const std::vector<NavLink*>& Links() const { return links_; }
     // Runs on the navigation worker, in order.
     void RunOnWorker(std::function<void()> job);
+    // Runs here the jobs the worker has not begun yet, in order (for a thread
+    // that would otherwise wait for them).
+    void RunQueuedJobsHere();
 
 private:
     void WorkerLoop();
@@ -60,6 +64,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
+    std::atomic<bool> pending_{false};  // jobs_ is not empty
     bool stopping_ = false;
     std::thread worker_;
 };

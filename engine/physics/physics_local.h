@@ -35,6 +35,12 @@ struct PhysicsWorld::Impl {
         uint64_t version = 0;          // transform version last given to Bullet
         Vec3 scaledCenter{0, 0, 0};
         bool moves = false;  // a fixed shape that has moved since it was registered
+        // Whose collisions its object's components read (bits of tags), its own
+        // tag's bit, and what they were worked out from.
+        uint32_t reads = ~0u, tagBit = ~0u;
+        size_t componentsSeen = ~size_t{0};
+        uint32_t readersSeen = 0;
+        std::string tagSeen;
     };
 
     struct Contact {

@@ -130,11 +130,33 @@ struct PairFilter : btOverlapFilterCallback {
 
 PairFilter gPairFilter;
 
+using Entry = PhysicsWorld::Impl::Entry;
+
+// A pair whose contacts matter: a body that physics moves needs them to move,
+// triggers tell their listeners, and the rest only if a component on either
+// object reads collisions with the other's tag.
+bool ContactsWanted(const Entry& a, const Entry& b) {
+    using Kind = PhysicsWorld::Impl::Kind;
+    if (a.kind == Kind::Dynamic || b.kind == Kind::Dynamic) return true;
+    if (a.collider->IsTrigger() || b.collider->IsTrigger()) return true;
+    return (a.reads & b.tagBit) || (b.reads & a.tagBit);
+}
+
+// Bullet works out the contacts of a pair here, every step: skipped for pairs
+// that nothing reads (a character's capsule along the walls it passes).
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto* a = static_cast<const Entry*>(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject)->getUserPointer());
+    const auto* b = static_cast<const Entry*>(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject)->getUserPointer());
+    if (a && b && !ContactsWanted(*a, *b)) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 }  // namespace
 
 PhysicsWorld::Impl::Impl() {
     dynamics.setGravity({0, -9.81f, 0});
     dynamics.getPairCache()->setOverlapFilterCallback(&gPairFilter);
+    dispatcher.setNearCallback(NearCallback);
     queryObject.setCollisionShape(&querySphere);
 }
 
@@ -418,13 +440,48 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, La
 
 // ---- the step ----
 
+namespace {
+
+uint32_t TagBit(const ProjectSettings& settings, const std::string& tag) {
+    // Tags past the 31st share the last bit: more contacts, never fewer.
+    for (size_t i = 0; i < settings.tags.size() && i < 31; ++i)
+        if (settings.tags[i] == tag) return 1u << i;
+    return 1u << 31;
+}
+
+// Whose collisions the components of an entry's object read, worked out again
+// when its components, their reading or its tag changed.
+void RefreshReaders(Entry& entry, const ProjectSettings& settings) {
+    const SceneObject& object = entry.collider->Object();
+    const auto& components = object.Components();
+    uint32_t readers = 0;
+    for (size_t i = 0; i < components.size(); ++i)
+        if (components[i]->ReadsCollisions()) readers |= 1u << std::min<size_t>(i, 31);
+    if (components.size() == entry.componentsSeen && readers == entry.readersSeen && object.Tag() == entry.tagSeen) return;
+    entry.componentsSeen = components.size();
+    entry.readersSeen = readers;
+    entry.tagSeen = object.Tag();
+    entry.tagBit = TagBit(settings, object.Tag());
+    entry.reads = 0;
+    for (const auto& c : components) {
+        if (!c->ReadsCollisions()) continue;
+        const std::vector<std::string> tags = c->CollisionTagsRead();
+        if (tags.empty()) entry.reads = ~0u;
+        for (const std::string& t : tags) entry.reads |= TagBit(settings, t);
+    }
+}
+
+}  // namespace
+
 void PhysicsWorld::OnPhysicsStep(float step) {
     Impl& im = *impl_;
     // Static and kinematic shapes follow their objects; dynamic ones lead them.
     // In registration order, so that runs do not depend on where things sit in memory.
-    for (auto& [id, entry] : im.byId)
+    for (auto& [id, entry] : im.byId) {
         if (entry->kind != Impl::Kind::Dynamic && entry->version != entry->collider->GetTransform().Version())
             im.Sync(*entry);
+        RefreshReaders(*entry, settings_);
+    }
 
     im.dynamics.stepSimulation(step, 0);
 
@@ -446,7 +503,7 @@ void PhysicsWorld::OnPhysicsStep(float step) {
             if (p.getDistance() > kTouching) continue;
             Impl::Entry* a = im.EntryOf(m->getBody0());
             Impl::Entry* b = im.EntryOf(m->getBody1());
-            if (!a || !b) break;
+            if (!a || !b || !ContactsWanted(*a, *b)) break;  // left over from when it was read
             Vec3 normal = FromBt(p.m_normalWorldOnB);
             if (a->id > b->id) {
                 std::swap(a, b);
@@ -469,6 +526,7 @@ void PhysicsWorld::OnPhysicsStep(float step) {
     auto collect = [&](const Impl::Contact& c, bool begin) {
         auto ia = im.byId.find(c.a), ib = im.byId.find(c.b);
         if (ia == im.byId.end() || ib == im.byId.end()) return;
+        if (!ContactsWanted(*ia->second, *ib->second)) return;  // no one reads it any longer
         events.push_back({Ref<Collider>(ia->second->collider), Ref<Collider>(ib->second->collider), c.point, c.normalOnB, begin});
     };
     std::vector<Impl::Contact> ended, begun;

@@ -26,11 +26,11 @@ bool InUnitRange(float v) { return v >= 0 && v <= 1; }
 
 // One material's object; `where` is "material 'grass'".
 bool ReadMaterial(const JsonNode& node, const std::string& where, Material& out, std::string& error) {
-    static const std::vector<std::string> kFields = {"color", "shininess", "unlit", "wave", "overlay"};
+    static const std::vector<std::string> kFields = {"color", "shininess", "unlit", "wave", "overlay", "coversParent"};
     if (!node.IsObject()) return Fail(error, where, "must be an object, not " + Kind(node));
     for (const std::string& key : node.MemberNames())
         if (std::find(kFields.begin(), kFields.end(), key) == kFields.end())
-            return Fail(error, where + ": field '" + key + "'", "is not a material field (color, shininess, unlit, wave, overlay)");
+            return Fail(error, where + ": field '" + key + "'", "is not a material field (color, shininess, unlit, wave, overlay, coversParent)");
 
     if (const JsonNode color = node.Member("color"); !color.IsNull()) {
         FieldContext ctx;
@@ -45,7 +45,8 @@ bool ReadMaterial(const JsonNode& node, const std::string& where, Material& out,
                         shininess.IsNumber() ? "must be from 0 (matte) to 1 (glossy)" : "must be a number, not " + Kind(shininess));
         out.shininess = static_cast<float>(shininess.AsDouble());
     }
-    for (auto [key, flag] : {std::pair{"unlit", &out.unlit}, std::pair{"wave", &out.wave}, std::pair{"overlay", &out.overlay}}) {
+    for (auto [key, flag] : {std::pair{"unlit", &out.unlit}, std::pair{"wave", &out.wave}, std::pair{"overlay", &out.overlay},
+                             std::pair{"coversParent", &out.coversParent}}) {
         const JsonNode v = node.Member(key);
         if (v.IsNull()) continue;
         if (!v.IsBool()) return Fail(error, where + ": field '" + key + "'", "must be true or false, not " + Kind(v));

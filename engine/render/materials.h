@@ -17,6 +17,11 @@ struct Material {
     bool unlit = false;                // its colour as it is, no shading (effects, markers)
     bool wave = false;                 // a gentle moving ripple (water)
     bool overlay = false;              // drawn last, over whatever stands in front (markers that must never hide)
+    // See-through and lying on its parent object's see-through look (a cone's
+    // catch zone on the cone): drawn first, and the parent's look is not drawn
+    // where it covers, so that each pixel there is blended once. Its colour is
+    // what the two blended one over the other would give.
+    bool coversParent = false;
 };
 
 class MaterialTable {

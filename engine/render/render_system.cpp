@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/ads/ad_network.h"
 #include "engine/render/gl.h"
 
 namespace engine {
@@ -19,8 +20,12 @@ void RenderSystem::OnRender() {
     const auto start = std::chrono::steady_clock::now();
     RenderStats stats;
     glViewport(0, 0, viewport_.width, viewport_.height);
-    scene_.Draw(world_, viewport_, stats);
-    ui_.Draw(world_, viewport_, stats);
+    // A shown test ad covers the whole screen with opaque colour: nothing under
+    // it needs drawing.
+    const AdNetwork* ads = AdNetwork::Of(world_);
+    const bool covered = ads && ads->Presentation().has_value();
+    if (!covered) scene_.Draw(world_, viewport_, stats);
+    ui_.Draw(world_, viewport_, stats, covered);
     stats.cpuMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     last_ = stats;

@@ -41,6 +41,12 @@ struct DrawItem {
     const GpuMesh* mesh;
     float depth;        // metres along the view
     uint32_t instance;  // into Impl::instances
+    // See-through looks that cover their parent's: the two are drawn one after
+    // the other, the cover first, under a stencil mark of their own.
+    const SceneObject* object = nullptr;
+    bool coversParent = false;
+    enum class Cover : uint8_t { None, Covering, Covered } cover = Cover::None;
+    uint32_t pair = 0;  // the pair's stencil mark, 1 to 255
 };
 
 Vec4 ToVec4(Color c) { return {c.r, c.g, c.b, c.a}; }
@@ -73,6 +79,8 @@ struct ScenePass::Impl {
     // GL state while drawing, so that runs change only what differs.
     SceneShader shader = SceneShader::Lit;
     bool culling = true;
+    bool stenciling = false;
+    uint32_t marksUsed = 0;  // covers drawn this frame
 
     ~Impl() { Release(); }
 
@@ -158,8 +166,10 @@ struct ScenePass::Impl {
         instance.color = color;
         instance.params = {material.shininess, material.unlit ? 1.0f : 0.0f, material.wave ? 1.0f : 0.0f,
                            mesh->doubleSided ? 1.0f : 0.0f};
-        const DrawItem item{material.wave ? SceneShader::Water : SceneShader::Lit, mesh, depth,
-                            static_cast<uint32_t>(instances.size() - 1)};
+        DrawItem item{material.wave ? SceneShader::Water : SceneShader::Lit, mesh, depth,
+                      static_cast<uint32_t>(instances.size() - 1)};
+        item.object = &object;
+        item.coversParent = material.coversParent && color.a < 1 && object.Parent();
         (material.overlay ? overlays : color.a < 1 ? translucents : solids).push_back(item);
     }
 
@@ -211,6 +221,46 @@ struct ScenePass::Impl {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(upload.size() * sizeof(ShapeInstance)), upload.data());
     }
 
+    // A cover and the parent's look it lies on sort together, the cover first,
+    // at the parent's depth; each pair gets a stencil mark of its own.
+    void PairCovers() {
+        uint32_t marks = 0;
+        for (DrawItem& cover : translucents) {
+            if (!cover.coversParent) continue;
+            for (DrawItem& parent : translucents)
+                if (parent.object == cover.object->Parent() && parent.cover == DrawItem::Cover::None && !parent.coversParent) {
+                    cover.cover = DrawItem::Cover::Covering;
+                    parent.cover = DrawItem::Cover::Covered;
+                    cover.pair = parent.pair = marks % 255 + 1;
+                    ++marks;
+                    cover.depth = parent.depth;
+                    break;
+                }
+        }
+    }
+
+    // The stencil state for an item: a cover marks its pixels, the look it covers
+    // is drawn only where that mark is not. Marks are reused after 255 pairs,
+    // the stencil cleared first.
+    void SetCover(const DrawItem& item) {
+        if (item.cover == DrawItem::Cover::None) {
+            if (stenciling) glDisable(GL_STENCIL_TEST);
+            stenciling = false;
+            return;
+        }
+        if (!stenciling) glEnable(GL_STENCIL_TEST);
+        stenciling = true;
+        if (item.cover == DrawItem::Cover::Covering) {
+            if (item.pair == 1 && marksUsed > 0) glClear(GL_STENCIL_BUFFER_BIT);
+            ++marksUsed;
+            glStencilFunc(GL_ALWAYS, static_cast<GLint>(item.pair), 0xff);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        } else {
+            glStencilFunc(GL_NOTEQUAL, static_cast<GLint>(item.pair), 0xff);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        }
+    }
+
     // One instanced draw for each run of the same shader and mesh; `first` is
     // where the list starts in the instance buffer.
     void DrawRuns(const std::vector<DrawItem>& items, size_t first, RenderStats& stats) {
@@ -218,7 +268,10 @@ struct ScenePass::Impl {
             const DrawItem& head = items[i];
             const GpuMesh& mesh = *head.mesh;
             size_t end = i + 1;
-            while (end < items.size() && items[end].mesh == &mesh && items[end].shader == head.shader) ++end;
+            while (end < items.size() && items[end].mesh == &mesh && items[end].shader == head.shader &&
+                   items[end].cover == DrawItem::Cover::None && head.cover == DrawItem::Cover::None)
+                ++end;
+            SetCover(head);
             if (head.shader != shader) {
                 shader = head.shader;
                 shaders.Use(shader);
@@ -265,7 +318,9 @@ void ScenePass::Draw(World& world, const Viewport& viewport, RenderStats& stats)
     glViewport(0, 0, viewport.width, viewport.height);
     glClearColor(m.light.sky.r, m.light.sky.g, m.light.sky.b, 1);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glStencilMask(0xff);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (!m.ready || viewport.width <= 0 || viewport.height <= 0) return;
 
     const Camera* camera = nullptr;
@@ -292,8 +347,12 @@ void ScenePass::Draw(World& world, const Viewport& viewport, RenderStats& stats)
         if (a.shader != b.shader) return a.shader < b.shader;
         return a.mesh != b.mesh ? a.mesh < b.mesh : a.depth < b.depth;
     });
-    std::sort(m.translucents.begin(), m.translucents.end(),
-              [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+    m.PairCovers();
+    std::sort(m.translucents.begin(), m.translucents.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.depth != b.depth) return a.depth > b.depth;
+        if (a.pair != b.pair) return a.pair < b.pair;
+        return a.cover < b.cover;  // a cover before the look it covers
+    });
     std::sort(m.overlays.begin(), m.overlays.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
     m.SendInstances();
 
@@ -316,7 +375,10 @@ void ScenePass::Draw(World& world, const Viewport& viewport, RenderStats& stats)
     glPolygonOffset(-1, -2);
     m.DrawRuns(m.shadows, m.solids.size(), stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    m.marksUsed = 0;
     m.DrawRuns(m.translucents, m.solids.size() + m.shadows.size(), stats);
+    if (m.stenciling) glDisable(GL_STENCIL_TEST);
+    m.stenciling = false;
     // Over everything, far to near among themselves: nothing in front hides them.
     if (!m.overlays.empty()) {
         glDisable(GL_DEPTH_TEST);

@@ -133,11 +133,15 @@ bool UIPass::Init(const std::string& fontFile, std::string& error) {
     return impl_->ready;
 }
 
-void UIPass::Draw(World& world, const Viewport& viewport, RenderStats& stats) {
+void UIPass::Draw(World& world, const Viewport& viewport, RenderStats& stats, bool adOnly) {
     if (!impl_->ready) return;
     UIPainter& painter = impl_->painter;
+    if (adOnly) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     painter.Begin(viewport);
-    if (const UISystem* ui = UISystem::Of(world))
+    if (const UISystem* ui = UISystem::Of(world); ui && !adOnly)
         for (const SceneObject* element : ui->DrawOrder()) DrawElement(painter, *element);
     if (const AdNetwork* ads = AdNetwork::Of(world))
         if (const std::optional<AdPresentation> shown = ads->Presentation()) DrawTestAd(painter, viewport, *shown);

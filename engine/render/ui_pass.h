@@ -32,7 +32,8 @@ public:
 
     // `fontFile`: a TrueType font (DejaVu Sans Bold). False with the reason.
     bool Init(const std::string& fontFile, std::string& error);
-    void Draw(World& world, const Viewport& viewport, RenderStats& stats);
+    // `adOnly`: a shown test ad covers the screen; only it is drawn.
+    void Draw(World& world, const Viewport& viewport, RenderStats& stats, bool adOnly = false);
     // Glyphs rasterised into the atlas so far, every size.
     int GlyphCount() const;
 

@@ -48,6 +48,7 @@ protected:
     void OnPhysicsTick() override;
     void OnCollisionBegin(const engine::Collision& collision) override;
     void OnCollisionEnd(const engine::Collision& collision) override;
+    std::vector<std::string> CollisionTagsRead() const override { return {"Enemy", "Player", "Water", "Plane"}; }
     void SetAnimBool(const char* parameter, bool value);
 
     NPCMode _npcmode = NPCMode::NONE;

@@ -47,7 +47,7 @@ TEST(RandomTest, RangesHoldTheirEnds) {
 TEST(MainThreadQueueTest, TicketsRunAtTheirFrameInOrderAndWaitForLateWork) {
     engine::MainThreadQueue queue;
     std::vector<int> ran;
-    const auto late = queue.Reserve(3);
+    const auto late = queue.Reserve(3, "worker");
     const auto early = queue.Reserve(2);
     const auto cancelled = queue.Reserve(2);
     queue.Cancel(cancelled);
@@ -69,6 +69,10 @@ TEST(MainThreadQueueTest, TicketsRunAtTheirFrameInOrderAndWaitForLateWork) {
     worker.join();
     EXPECT_EQ(ran, (std::vector<int>{0, 2, 3}));
     EXPECT_EQ(queue.PendingTickets(), 0u);
+    // The wait is counted for the source that was late, and only for it.
+    EXPECT_EQ(queue.Waits("worker").frames, 1u);
+    EXPECT_GT(queue.Waits("worker").milliseconds, 10.0);
+    EXPECT_EQ(queue.Waits("background").frames, 0u);
 }
 
 }  // namespace

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "engine/core/sequence.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_link.h"
 #include "engine/nav/nav_modifier_volume.h"
@@ -186,6 +191,32 @@ TEST_F(NavigationTest, LinksFarApartAndOneWayAreFollowed) {
     EXPECT_EQ(agent.GetPathStatus(), engine::NavAgent::PathStatus::Partial);
 }
 
+// A way that stops short of a destination cut off by a volume is planned again
+// when the volume leaves, and then arrives.
+TEST_F(NavigationTest, AWayShortOfItsDestinationBecomesWholeWhenTheCutIsGone) {
+    Floor({0, 0, 0}, {30, 0, 30});
+    auto& surface = Surface(kHider);
+    engine::SceneObject& blocker = t.world().CreateObject("Blocker");
+    auto& volume = blocker.AddComponent<engine::NavModifierVolume>();
+    volume.SetArea(kNotWalkable);
+    volume.SetSize({40, 2, 1});
+    blocker.GetTransform().SetPosition({0, 0, 0});  // across the whole floor
+    surface.UpdateNavMesh();
+    t.Step();
+    auto& agent = Agent({-8, 0, -8});
+    agent.SetSpeed(4);
+    ASSERT_TRUE(agent.SetDestination({8, 0, 8}));
+    t.Step(2);
+    EXPECT_EQ(agent.GetPathStatus(), engine::NavAgent::PathStatus::Partial);
+
+    blocker.GetTransform().SetPosition({0, 50, 0});  // up and away
+    surface.UpdateNavMesh();
+    t.Step(3);
+    EXPECT_EQ(agent.GetPathStatus(), engine::NavAgent::PathStatus::Complete);
+    t.Step(400);
+    EXPECT_LT(glm::length(agent.GetTransform().Position() - Vec3(8, 0, 8)), 0.3f);
+}
+
 // A walking agent keeps its way while only tiles elsewhere change, but goes
 // round what an update puts across its way ahead (a wall of seekers' volumes).
 TEST_F(NavigationTest, AnAgentGoesRoundAVolumeThatLandsOnItsWayAhead) {
@@ -241,6 +272,75 @@ TEST_F(NavigationTest, AModifierVolumeShowsOnceAnUpdateStartedAfterItMovedHasCom
     EXPECT_FALSE(Walkable({8, 0, 0}));
     EXPECT_TRUE(Walkable({-8, 0, 0}));
     EXPECT_TRUE(Walkable({8, 0, 0}, kSeeker) || !nav().SurfaceFor(kSeeker));  // seekers' surfaces are not touched
+}
+
+// Looks at one spot of the hiders' surface in its tick, and in a sequence that
+// waits for an update, noting the frame of each look.
+struct SpotWatcher : engine::Component {
+    std::function<bool()> walkable;
+    std::vector<std::pair<uint64_t, bool>> ticks, resumed;
+    void OnTick() override { ticks.emplace_back(GetWorld().GetTime().frame, walkable()); }
+    engine::Sequence Await(engine::AsyncOperation operation) {
+        co_await operation;
+        resumed.emplace_back(GetWorld().GetTime().frame, walkable());
+    }
+};
+
+TEST_F(NavigationTest, AnUpdateIsTakenInDuringTheNextFrameBeforeTheSequencesResumeAndNoFrameWaitsForIt) {
+    Floor({0, 0, 0}, {30, 0, 30});
+    auto& surface = Surface(kHider);
+    auto& watcher = t.world().CreateObject("Watcher").AddComponent<SpotWatcher>();
+    watcher.walkable = [&] { return Walkable({8, 0, 0}); };
+    t.Step();  // the watcher's first frame
+    engine::SceneObject& seeker = t.world().CreateObject("Seeker");
+    auto& volume = seeker.AddComponent<engine::NavModifierVolume>();
+    volume.SetSize({2, 2, 2});
+    volume.SetAffectedAgents({kHider});
+    seeker.GetTransform().SetPosition({8, 0, 0});
+
+    const uint64_t started = t.world().GetTime().frame;
+    watcher.StartSequence(watcher.Await(surface.UpdateNavMesh()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the worker is long done
+    watcher.ticks.clear();
+    t.Step();
+    t.Step();
+    // The next frame's ticks still plan on the old surface; its sequences see the new one.
+    ASSERT_EQ(watcher.ticks.size(), 2u);
+    EXPECT_EQ(watcher.ticks[0], std::make_pair(started + 1, true));
+    EXPECT_EQ(watcher.ticks[1], std::make_pair(started + 2, false));
+    ASSERT_EQ(watcher.resumed.size(), 1u);
+    EXPECT_EQ(watcher.resumed[0], std::make_pair(started + 1, false));
+    EXPECT_EQ(t.world().Queue().Waits(engine::kNavigationSource).frames, 0u);
+}
+
+// Updates rebuild only the tiles a volume reaches into, yet the surface they
+// leave is the one a full build gives, also with the volume astride tile edges.
+TEST_F(NavigationTest, UpdatedTilesGiveTheSurfaceAFullBuildGives) {
+    Floor({0, 0, 0}, {40, 0, 40});
+    auto& surface = Surface(kHider);
+    engine::SceneObject& seeker = t.world().CreateObject("Seeker");
+    auto& volume = seeker.AddComponent<engine::NavModifierVolume>();
+    volume.SetSize({1.6f, 2, 1.6f});
+    volume.SetAffectedAgents({kHider});
+    auto samples = [&] {
+        std::vector<bool> walkable;
+        for (float z = -19; z <= 19; z += 0.3f)
+            for (float x = -19; x <= 19; x += 0.3f) walkable.push_back(Walkable({x, 0, z}));
+        return walkable;
+    };
+    // Tiles are 8 m: -12 is a tile edge from the floor's corner at -20.
+    for (const Vec3 at : {Vec3(-12, 0, 3), Vec3(-11.5f, 0, -12.2f), Vec3(5, 0, 5), Vec3(-4.1f, 0, 3.9f)}) {
+        seeker.GetTransform().SetPosition(at);
+        surface.UpdateNavMesh();
+        t.Step();
+        EXPECT_LE(surface.LastUpdateTiles(), 8);
+        const std::vector<bool> updated = samples();
+        const int polygons = surface.PolygonCount();
+        engine::ForgetBuiltSurfaces();
+        surface.BuildNavMesh();
+        EXPECT_EQ(surface.PolygonCount(), polygons) << at.x << ", " << at.z;
+        EXPECT_EQ(samples(), updated) << at.x << ", " << at.z;
+    }
 }
 
 TEST_F(NavigationTest, UpdatesRebuildOnlyTheTilesThatChanged) {

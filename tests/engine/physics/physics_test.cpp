@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "engine/physics/character_mover.h"
@@ -25,6 +26,12 @@ struct ContactLog : engine::Component {
     void OnCollisionEnd(const engine::Collision& c) override { events.push_back("end " + c.object->Tag()); }
     void OnTriggerEnter(engine::Collider& other) override { events.push_back("enter " + other.Object().Name()); }
     void OnTriggerExit(engine::Collider& other) override { events.push_back("exit " + other.Object().Name()); }
+};
+
+// Reads the collisions of some tags only, as a character's rules do.
+struct TaggedContactLog : ContactLog {
+    std::vector<std::string> tags;
+    std::vector<std::string> CollisionTagsRead() const override { return tags; }
 };
 
 struct HitLog : engine::Component {
@@ -81,6 +88,45 @@ protected:
 
     test::TestWorld t;
 };
+
+// Contacts between things that physics does not move are worked out only for a
+// component that reads them: one that reads some tags hears of those, and of
+// everything when something on the other side reads everything. Whether a
+// component reads collisions at all is known once it has been told of a first
+// begin and end: after that, contacts that no one reads are no longer raised.
+TEST_F(PhysicsTest, ContactsThatNoComponentReadsAreNotRaised) {
+    engine::SceneObject& character = t.world().CreateObject("Character");
+    character.SetLayer(kCharacter);
+    character.SetTag("Enemy");
+    auto& body = character.AddComponent<engine::PhysicsBody>();
+    body.SetKinematic(true);
+    character.AddComponent<engine::CapsuleCollider>().SetSize(0.4f, 1.8f);
+    auto& log = character.AddComponent<TaggedContactLog>();
+    log.tags = {"Water"};
+    engine::SceneObject& wall = Box("Wall", {0.5f, 1, 0}, {0.4f, 2, 2}, kWall);  // read by no one
+    Box("Pond", {0, -0.5f, 0}, {4, 1, 4}, kWall, "Water");                       // read by the character
+    engine::SceneObject& listening = Box("Listening", {-0.5f, 1, 0}, {0.4f, 2, 2}, kWall, "Player");
+    listening.AddComponent<ContactLog>();  // reads every tag
+    t.Step(3);
+    std::sort(log.events.begin(), log.events.end());
+    EXPECT_EQ(log.events, (std::vector<std::string>{"begin Player", "begin Untagged", "begin Water"}));
+    EXPECT_EQ(listening.GetComponent<ContactLog>()->events, (std::vector<std::string>{"begin Enemy"}));
+
+    wall.GetTransform().SetPosition({5, 1, 0});
+    t.Step(3);
+    EXPECT_EQ(log.events.back(), "end Untagged");  // the wall's own components learnt they read nothing
+
+    // The wall comes back and leaves again: no one reads it, so nothing is raised.
+    log.events.clear();
+    wall.GetTransform().SetPosition({0.5f, 1, 0});
+    t.Step(3);
+    wall.GetTransform().SetPosition({5, 1, 0});
+    t.Step(3);
+    EXPECT_TRUE(log.events.empty()) << log.events.front();
+    listening.GetTransform().SetPosition({-5, 1, 0});  // what is read still ends
+    t.Step(3);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"end Player"}));
+}
 
 TEST_F(PhysicsTest, RayCastsFindTheClosestHitOnTheLayersAsked) {
     Box("Wall", {0, 1, 5}, {4, 2, 0.5f}, kWall);

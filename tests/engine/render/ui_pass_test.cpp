@@ -324,6 +324,14 @@ TEST_F(UIPassTest, TheTestAdCoversTheScreenAndOffersItsCloseButtonOnlyWhenItMayC
         for (int x = 2; x < kSide; x += 8) ASSERT_FALSE(Black(At(playing, x, y))) << "uncovered at " << x << "," << y;
     const Color background = At(playing, cx, cy);
     EXPECT_LT(background.r, 0.8f) << "no cross yet";
+    // What the ad covers need not be drawn: the ad alone gives the same picture.
+    const int64_t everything = stats.triangles;
+    stats = {};
+    pass.Draw(t.world(), {kSide, kSide}, stats, true);
+    EXPECT_LT(stats.triangles, everything);
+    const engine::Image alone = gl.Read();
+    for (int y = 2; y < kSide; y += 8)
+        for (int x = 2; x < kSide; x += 8) ASSERT_TRUE(Near(At(alone, x, y), At(playing, x, y), 0.02f)) << x << "," << y;
 
     t.StepSeconds(network.Settings().adSeconds + 0.1);
     ASSERT_TRUE(network.Presentation()->canClose);

@@ -105,7 +105,7 @@ TEST(CatchReplay, TheMatchPlayedAgainWalksWhereTheMatchWalkedFrameForFrame) {
              Case{0, GameMode::HIDER, 2, 1, CatchReplayKind::Caught},   // caught with team-mates free
              Case{1, GameMode::HIDER, 1, 1, CatchReplayKind::Caught},   // caught as the last hider
              Case{0, GameMode::SEEKER, 1, 1, CatchReplayKind::TimeUp},  // one hider left, a loss
-             Case{2, GameMode::SEEKER, 3, 1, CatchReplayKind::TimeUp},  // one hider left, a win
+             Case{2, GameMode::SEEKER, 11, 1, CatchReplayKind::TimeUp},  // one hider left, a win
              Case{0, GameMode::HIDER, 2, 3, CatchReplayKind::None},     // not the first match of its world
          }) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " " + engine::EnumText(c.mode) + " seed " +

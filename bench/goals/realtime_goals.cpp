@@ -1,0 +1,214 @@
+// A match on every level played in real time: frames start on a beat of 60 a
+// second of wall time, as in the window, two cores. The part before the seekers
+// are out runs as fast as it goes; from their release on, for ten seconds:
+//  - the main thread's wall time for each frame (a frame that waits for the
+//    navigation worker costs its wait);
+//  - the staleness of the hiders' surface behind a walking seeker: one more
+//    seeker's volume walks back and forth over open ground at the level's
+//    seeker speed. Each time it has walked far enough to be taken in again, the
+//    ground just inside its front edge is newly covered: the wall time from the
+//    start of that frame to the end of the first frame whose queries no longer
+//    find that ground. Ground still found after a second counts as a second.
+
+#include <chrono>
+#include <thread>
+
+#include "bench/goals/goals.h"
+#include "engine/core/world.h"
+#include "engine/host/systems.h"
+#include "engine/nav/nav_modifier_volume.h"
+#include "engine/nav/nav_surface.h"
+#include "engine/nav/navigation_system.h"
+#include "engine/prefs/preference_store.h"
+#include "game/autopilot/match_driver.h"
+#include "game/characters/npc_controller.h"
+#include "game/match/game_manager.h"
+
+namespace goals {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kPlayedSeconds = 10;
+constexpr double kGiveUpMs = 1000;
+constexpr auto kBeat = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct LevelRun {
+    std::vector<double> frameMs, staleMs;
+    uint64_t waits = 0;
+    int gaveUp = 0;
+    std::string error;
+};
+
+bool SeekersOut(engine::World& world) {
+    GameManager* gm = GameManager::Instance().Get();
+    if (!gm || gm->GameStatus() != GameState::START) return false;
+    for (const auto& seeker : gm->ListSeekerCtrl)
+        if (seeker && seeker->Npcstatus() != NPCStatus::NONE && seeker->Npcstatus() != NPCStatus::IDLE) return true;
+    (void)world;
+    return false;
+}
+
+// The longest straight run of open ground along x or z: points 0.2 m apart that
+// the hiders' surface offers, with room on either side.
+struct OpenRun {
+    engine::Vec3 from, to;
+    float Length() const { return glm::length(to - from); }
+};
+
+OpenRun LongestOpenRun(engine::NavigationSystem& nav) {
+    OpenRun best{{0, 0, 0}, {0, 0, 0}};
+    for (const engine::Vec3 along : {engine::Vec3(1, 0, 0), engine::Vec3(0, 0, 1)}) {
+        const engine::Vec3 side{along.z, 0, along.x};
+        for (float row = -40; row <= 40; row += 0.5f) {
+            bool open = false;
+            engine::Vec3 from{0, 0, 0}, last{0, 0, 0};
+            for (float t = -40; t <= 40.01f; t += 0.2f) {
+                const engine::Vec3 q = along * t + side * row;
+                // Ground at any height, straight under the point and beside it.
+                auto ground = [&](engine::Vec3 at, engine::Vec3* found) {
+                    engine::Vec3 p;
+                    if (!nav.SamplePosition(at, 1.0f, 1, &p, 0)) return false;
+                    if (found) *found = p;
+                    return glm::length(engine::Vec3(p.x - at.x, 0, p.z - at.z)) < 0.05f;
+                };
+                engine::Vec3 p;
+                const bool here = ground(q, &p) && ground(q + side * 0.4f, nullptr) && ground(q - side * 0.4f, nullptr);
+                if (here && (!open || std::abs(p.y - last.y) > 0.05f)) from = p;
+                if (here) last = p;
+                open = here;
+                if (here && glm::length(last - from) > best.Length()) best = {from, last};
+            }
+        }
+    }
+    return best;
+}
+
+LevelRun PlayInRealTime(const Setup& setup, int level) {
+    LevelRun run;
+    auto prefs = engine::PreferenceStore::OpenInMemory();
+    engine::InstallPreferences(prefs.get());
+    {
+        engine::World world;
+        engine::InstallSystems(world, setup.game.settings);
+        world.GetRandom().Seed(31);
+        world.SetSceneSource(setup.game.loader.get());
+        if (!world.LoadSceneNow(level, &run.error)) {
+            engine::InstallPreferences(nullptr);
+            return run;
+        }
+        MatchDriver driver(world, GameMode::HIDER, 1, 31);
+        while (!SeekersOut(world) && world.GetTime().gameTime < 60) {
+            driver.BeforeFrame(world);
+            world.RunFrame(engine::Time::kDefaultFrameTime);
+        }
+        engine::NavigationSystem* nav = engine::NavigationSystem::Of(world);
+        if (!SeekersOut(world) || !nav || !nav->SurfaceFor(0)) {
+            run.error = "the seekers were never released";
+            engine::InstallPreferences(nullptr);
+            return run;
+        }
+        const OpenRun open = LongestOpenRun(*nav);
+        // The surface snaps volumes to its cells (0.2 m, on a grid through the
+        // origin) and takes a carried one in again once it is three cells off.
+        constexpr float kCell = 0.2f;
+        auto snapped = [&](engine::Vec3 p) {
+            return engine::Vec3(std::round(p.x / kCell) * kCell, 0, std::round(p.z / kCell) * kCell);
+        };
+        const float reach = 0.5f, step = engine::kCarriedVolumeRetakeCells * kCell;
+        if (open.Length() < 2 * (reach + step)) {
+            run.error = "no straight run of open ground for a seeker to walk";
+            engine::InstallPreferences(nullptr);
+            return run;
+        }
+        engine::SceneObject& walker = world.CreateObject("GoalSeeker");
+        auto& volume = walker.AddComponent<engine::NavModifierVolume>();
+        volume.SetSize({1.6f, 2, 1.6f});
+        volume.SetAffectedAgents({0});
+        walker.GetTransform().SetPosition(open.from + glm::normalize(open.to - open.from) * reach);
+        const float speed = GameManager::Instance()->SeekSpeed();
+        const engine::Vec3 along = glm::normalize(open.to - open.from);
+        float heading = 1, walked = reach;  // metres from the run's start
+        engine::Vec3 taken = snapped(walker.GetTransform().Position());
+        struct Probe {
+            engine::Vec3 at;
+            Clock::time_point since;
+        };
+        std::vector<Probe> probes;
+        const uint64_t waitsBefore = world.Queue().Waits(engine::kNavigationSource).frames;
+        const Clock::time_point begin = Clock::now();
+        for (int frame = 0; frame < static_cast<int>(kPlayedSeconds * 60) && SeekersOut(world); ++frame) {
+            std::this_thread::sleep_until(begin + frame * kBeat);
+            const Clock::time_point start = Clock::now();
+            // The walker's step of this frame, turning at the ends of its run.
+            walked += heading * speed * engine::Time::kDefaultFrameTime;
+            if ((heading > 0 && walked > open.Length() - reach) || (heading < 0 && walked < reach)) heading = -heading;
+            const engine::Vec3 at = open.from + along * walked;
+            walker.GetTransform().SetPosition(at);
+            const engine::Vec3 cell = snapped(at);
+            if (std::max(std::abs(cell.x - taken.x), std::abs(cell.z - taken.z)) > step - kCell / 2) {
+                taken = cell;
+                const engine::Vec3 front = at + along * (heading * reach) + engine::Vec3(0, 0.05f, 0);
+                if (nav->SamplePosition(front, 0.1f, 0xffff, nullptr, 0)) probes.push_back({front, start});
+            }
+            driver.BeforeFrame(world);
+            world.RunFrame(engine::Time::kDefaultFrameTime);
+            const Clock::time_point end = Clock::now();
+            run.frameMs.push_back(Ms(end - start));
+            std::erase_if(probes, [&](const Probe& p) {
+                const double age = Ms(end - p.since);
+                if (nav->SamplePosition(p.at, 0.1f, 0xffff, nullptr, 0) && age < kGiveUpMs) return false;
+                if (age >= kGiveUpMs) ++run.gaveUp;
+                run.staleMs.push_back(std::min(age, kGiveUpMs));
+                return true;
+            });
+        }
+        run.waits = world.Queue().Waits(engine::kNavigationSource).frames - waitsBefore;
+    }
+    engine::InstallPreferences(nullptr);
+    return run;
+}
+
+}  // namespace
+
+std::vector<Goal> MeasureRealTime(const Setup& setup) {
+    Goal frame{"main-thread frame p99, wall clock, worst level", "ms", 1, 0.5, false};
+    Goal stale{"hider surface staleness p95, wall clock, worst level", "ms", 50, 25, false};
+    CorePin pin(2);
+    std::string frames, stales, error;
+    uint64_t waits = 0;
+    size_t samples = 0;
+    int gaveUp = 0;
+    for (int level = 0; level < setup.levelCount; ++level) {
+        const LevelRun run = PlayInRealTime(setup, level);
+        if (!run.error.empty()) {
+            error = setup.LevelName(level) + ": " + run.error;
+            break;
+        }
+        const double p99 = Percentile(run.frameMs, 0.99), p95 = Percentile(run.staleMs, 0.95);
+        frame.measured = std::max(frame.measured, p99);
+        stale.measured = std::max(stale.measured, p95);
+        char text[64];
+        std::snprintf(text, sizeof text, "%s%.2f", frames.empty() ? "" : ", ", p99);
+        frames += text;
+        std::snprintf(text, sizeof text, "%s%.1f", stales.empty() ? "" : ", ", p95);
+        stales += text;
+        waits += run.waits;
+        samples += run.staleMs.size();
+        gaveUp += run.gaveUp;
+    }
+    if (!error.empty() || !pin.Pinned()) {
+        frame.failed = stale.failed = true;
+        frame.note = stale.note = error.empty() ? "could not hold the process to two cores" : error;
+        return {frame, stale};
+    }
+    frame.note = "10 s of play from the seekers' release, 60 frames a second, per level: " + frames +
+                 " ms; frames that waited for navigation: " + std::to_string(waits);
+    stale.note = "a walking seeker, per level: " + stales + " ms; " + std::to_string(samples) + " steps taken in, " +
+                 std::to_string(gaveUp) + " never taken in within a second";
+    return {frame, stale};
+}
+
+}  // namespace goals
