@@ -30,6 +30,7 @@ public:
 protected:
     void OnFirstFrame() override;
     void OnTick() override;
+    void OnMoveSpeedChanged() override;
 
 private:
     bool CheckNPCNearPosition(NPCMode checkNPCMode, NPCController*& npcNearCtrl, engine::Vec3 position, float distance,

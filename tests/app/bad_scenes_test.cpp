@@ -26,6 +26,7 @@ struct Expected {
     std::vector<std::string> says;
     bool loads = false;
     std::vector<std::string> playing;  // of a headless match on a file that loads
+    bool plays = false;                // a match on it plays to its end: only the checker sees the fault
 };
 
 const fs::path kCorpus = fs::path(HIDESEEK_SOURCE_DIR) / "tests" / "bad-scenes";
@@ -42,12 +43,14 @@ std::map<std::string, Expected> ReadTable() {
         const engine::JsonNode entry = files.Member(name);
         Expected e;
         e.loads = entry.Member("loads").IsBool() && entry.Member("loads").AsBool();
+        e.plays = entry.Member("plays").IsBool() && entry.Member("plays").AsBool();
         const engine::JsonNode says = entry.Member("says");
         for (size_t i = 0; i < says.Size(); ++i) e.says.push_back(says.At(i).AsString());
         const engine::JsonNode playing = entry.Member("playing");
         for (size_t i = 0; i < playing.Size(); ++i) e.playing.push_back(playing.At(i).AsString());
         EXPECT_FALSE(e.says.empty()) << name << ": an entry must say what the message holds";
-        EXPECT_EQ(e.loads, !e.playing.empty()) << name << ": a file that loads must say how a match on it stops";
+        EXPECT_EQ(e.loads, !e.playing.empty() || e.plays) << name << ": a file that loads must say how a match on it stops";
+        EXPECT_FALSE(e.plays && !e.playing.empty()) << name << ": a match either stops at once or plays";
         table[name] = e;
     }
     return table;
@@ -122,9 +125,13 @@ TEST_F(BadScenesTest, TheFilesThatLoadFailTheLevelCheckerAndStopAMatchAtOnce) {
         EXPECT_EQ(check.status, 1) << file << "\n" << check.out << check.err;
         EXPECT_EQ(Missing(check.out, file, e.says), "") << file << " gave: " << check.out;
 
-        // Stopped as soon as the driver sees it, not after its time limit.
         const Outcome match = Hideseek("--headless --scene " + path + " --content " + content.string() +
                                        " --mode hider --seed 1 --trace --quiet --prefs " + prefs);
+        if (e.plays) {
+            EXPECT_EQ(match.status, 0) << file << "\n" << match.err;
+            continue;
+        }
+        // Stopped as soon as the driver sees it, not after its time limit.
         EXPECT_EQ(match.status, 3) << file << "\n" << match.err;
         EXPECT_EQ(Missing(match.err, "", e.playing), "") << file << " gave: " << match.err;
         const auto lines = Lines(match.out);
