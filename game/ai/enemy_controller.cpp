@@ -173,6 +173,8 @@ void EnemyController::TickMoveHider() {
         _isResetPath = false;
         agent.SetDestination(GetNextPointMove(&seeker->GetTransform()));
     } else if (!_isResetPath) {
+        if (const std::vector<engine::Vec3> waiting = WaitingSeekers(); !waiting.empty() && FleeWaitingSeeker(*seeker, waiting))
+            return;
         _isResetPath = true;
         agent.ResetPath();
         agent.SetDestination((*_listPoint)[static_cast<size_t>(_indexPoint)].Point->Position());
