@@ -610,6 +610,29 @@ TEST(PlayerSwimming, WaterUnderfootTurnsSwimmingOnTheGroundTurnsItOffOtherThings
     }
 }
 
+TEST(PlayerSwimming, AHiderPushingIntoTheBankFromTheWaterKeepsSwimming) {
+    // A pond that ends at a bank too high to step onto: each push touches both.
+    const Json pond = {{"name", "Pond"},
+                       {"tag", "Water"},
+                       {"layer", "Water"},
+                       {"position", At({0, 0.05f, -2})},
+                       {"components", {{{"type", "BoxCollider"}, {"size", Json::array({4, 0.1, 4})}}}}};
+    const Json bank = {{"name", "Bank"},
+                       {"tag", "Plane"},
+                       {"layer", "Ground"},
+                       {"position", At({0, 0.3f, 1})},
+                       {"components", {{{"type", "BoxCollider"}, {"size", Json::array({4, 0.6, 2})}}}}};
+    auto w = InPlay(In(GameMode::HIDER, {pond, bank}, {0, 0.05f, -6}));
+    w->Hold({0, 1});
+    for (int i = 0; i < 600 && w->Position().z < -1; ++i) w->t.Step();
+    ASSERT_GE(w->Position().z, -1);
+    for (int i = 0; i < 60; ++i) {
+        w->t.Step();
+        ASSERT_TRUE(w->anim().GetBool("IsSwim")) << "at z " << w->Position().z << ", frame " << i;
+    }
+    EXPECT_LT(w->Position().z, 0);  // held back by the bank, in the water
+}
+
 // ---- running into AI characters ----
 
 struct BumpCase {
