@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays every shipped level in both roles with the balancing simulator and
 # writes docs/balance.md: the tables of how each level plays (and of its
-# opening, and of what must never happen), and a heatmap per
+# opening, of what must never happen, and of the player in the picture), and a heatmap per
 # level in docs/balance/ (where hiders were caught, red, and where they rested,
 # blue). The simulator's numbers stay in docs/balance/sim.json; what was changed
 # in the levels, and why, is kept by hand in docs/balance-notes.md and added at
@@ -44,6 +44,21 @@ for r in runs:
     name = r["scene"].split("/")[-1].replace(".json", "")
     print(f"| {r['level']} {name} | {r['mode']} | {r['firstCatchMedian']:.2f} / {r['firstCatchP10']:.2f} | "
           f"{100 * r['firstSecondCatches']:.1f} % | {r['eventsAfterEnd']} | {r['waterFramesNotSwimming']} |")
+print("\nThe player in the picture: the share of frames, from the start screen to the end screen, with")
+print("the player's capsule inside the safe area of the screen (x -0.7 to 0.7, y -0.75 to 0.6) at")
+print("540 x 960 and at 1280 x 720 (it must be 100 %), and how far up and down the screen it reached.\n")
+print("| level | role | framed, 540 x 960 | framed, 1280 x 720 | frames | y reach |")
+print("|---|---|---|---|---|---|")
+def framed(f):
+    out = round(f["frames"] * (1 - f["inside"]))
+    if out == 0:
+        return "100 %"
+    return f"{int(1000 * (f['frames'] - out) / f['frames']) / 10:.1f} % ({out} out)"
+for r in runs:
+    name = r["scene"].split("/")[-1].replace(".json", "")
+    p, l = r["framing"]["portrait"], r["framing"]["landscape"]
+    print(f"| {r['level']} {name} | {r['mode']} | {framed(p)} | {framed(l)} | {p['frames']} | "
+          f"{p['y'][0]:.2f} to {p['y'][1]:.2f} |")
 print("\n## Heatmaps\n")
 print("Top-down, the colliders' footprints; blue where free hiders stood still, red where hiders were caught.\n")
 levels = sorted({(r["level"], r["scene"]) for r in runs})
