@@ -76,6 +76,10 @@ void PlayerController::OnTick() {
             _moveSpeedRealTime = RunSpeed();
             SetAnimBool("IsMove", true);
             SetAnimBool("IsRun", true);
+        } else if (!_isUsedFast && !_isUsedSlow) {
+            // A seeker running on keeps pace with its role's speed, which the end
+            // game raises step by step while the joystick may be held all along.
+            _moveSpeedRealTime = RunSpeed();
         }
     } else if (_isAniMove) {
         _aniTimeMove = 0;

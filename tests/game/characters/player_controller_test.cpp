@@ -329,6 +329,18 @@ INSTANTIATE_TEST_SUITE_P(Directions, PlayerSteering,
                                            SteerCase{"ALittleDownLeft", {-0.18f, -0.24f}}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// The end game raises a seeker's role speed step by step while the player may
+// hold the joystick all along: the speed reaches the player without a new move.
+TEST(PlayerSpeedUp, ASeekerRunningOnKeepsPaceWithItsRisingSpeed) {
+    auto w = InPlay(In(GameMode::SEEKER));
+    w->Hold({0, 1});
+    w->t.Step(2);
+    EXPECT_NEAR(w->Speed(), RunSpeed(), 0.01f);
+    w->player().MoveSpeed(kRoleSpeed * 1.25f);  // as the speed-up's last step leaves it
+    w->t.Step();
+    EXPECT_NEAR(w->Speed(), RunSpeed() + kRoleSpeed * 0.25f, 0.01f);
+}
+
 TEST(PlayerTurning, ThePlayerTurnsSmoothlyTheShorterWayRound) {
     auto w = InPlay(In(GameMode::SEEKER));
     const auto toward = [](float degrees) {
