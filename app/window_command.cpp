@@ -33,6 +33,8 @@ int RunWindowCommand(Args& args) {
             options.height = static_cast<int>(ParseInt(flag, size.substr(x + 1)));
             if (options.width < 160 || options.height < 160 || options.width > 8192 || options.height > 8192)
                 throw UsageError{"--size needs 160 to 8192 points each way"};
+        } else if (flag == "--frame-log") {
+            options.frameLogFile = args.TakeValue(flag);
         } else if (flag == "--no-vsync") {
             options.vsync = false;
         } else if (flag == "--fps") {

@@ -3,12 +3,16 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "engine/ads/ad_network.h"
+#include "engine/core/json_writer.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -133,6 +137,20 @@ struct FrameClock {
     }
 };
 
+// The frame log's line for one frame: wall milliseconds of the whole frame and
+// of its parts, and what the renderer drew.
+void WriteFrameLine(std::FILE* log, int64_t frame, double totalMs, double eventsMs, const FrameSteps& steps,
+                    double swapMs, const RenderStats& drawn) {
+    JsonWriter w;
+    w.BeginObject().Member("frame", frame).Member("ms", totalMs).Member("events", eventsMs);
+    for (size_t i = 0; i < FrameSteps::Count; ++i) w.Member(FrameSteps::kNames[i], steps.ms[i]);
+    w.Member("swap", swapMs)
+        .Member("drawCalls", static_cast<int64_t>(drawn.drawCalls))
+        .Member("triangles", drawn.triangles)
+        .EndObject();
+    std::fprintf(log, "%s\n", w.Text().c_str());
+}
+
 // A tap on a shown ad: the close button closes it, while it is offered.
 void TapAd(AdNetwork& network, const Viewport& viewport, Vec2 uiPoint) {
     if (AdCloseButtonRect(viewport).Contains(uiPoint)) network.Close();
@@ -222,6 +240,13 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
                             return options.makeAutopilot ? options.makeAutopilot(w, seed, mode, matches) : nullptr;
                         },
                         options.sceneReady, out, [&](int width, int height) { SDL_SetWindowSize(window.Get(), width, height); });
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> frameLog(nullptr, std::fclose);
+    FrameSteps steps;
+    if (!options.frameLogFile.empty()) {
+        frameLog.reset(std::fopen(options.frameLogFile.c_str(), "w"));
+        if (!frameLog) return Fail("cannot write the frame log " + options.frameLogFile + ": " + std::strerror(errno));
+        world.SetStepClock(&steps);
+    }
     const float fixedFrame = options.frameTime > 0 ? options.frameTime : scripted ? Time::kDefaultFrameTime : 0;
     FrameClock clock;
     auto last = std::chrono::steady_clock::now();
@@ -258,6 +283,7 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
         input.Update(ui);
 
         const auto now = std::chrono::steady_clock::now();
+        const double eventsMs = std::chrono::duration<double, std::milli>(now - frameStart).count();
         const float elapsed = std::chrono::duration<float>(now - last).count();
         last = now;
         world.RunFrame(fixedFrame > 0 ? fixedFrame : std::clamp(elapsed, 0.0f, 0.1f));
@@ -271,9 +297,14 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
             w.BeginObject().Member("event", "screenshot").Member("file", shot).EndObject();
             std::fprintf(out, "%s\n", w.Text().c_str());
         }
+        const auto swapStart = std::chrono::steady_clock::now();
         SDL_GL_SwapWindow(window.Get());
-        clock.frameMs.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
+        const auto frameEnd = std::chrono::steady_clock::now();
+        clock.frameMs.push_back(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
+        if (frameLog)
+            WriteFrameLine(frameLog.get(), static_cast<int64_t>(world.GetTime().frame), clock.frameMs.back(), eventsMs,
+                           steps, std::chrono::duration<double, std::milli>(frameEnd - swapStart).count(),
+                           render.LastFrame());
     }
 
     const double wall = clock.WallSeconds();
