@@ -179,23 +179,31 @@ LevelRun PlayInRealTime(const Setup& setup, int level) {
     return run;
 }
 
-// Where the frames at or above the p99 spent their time: the two dearest steps,
-// as a mean over those frames ("ticks 0.61, lateLanding 0.20").
+// Where the frames at or above the p99 spent their time: the three dearest
+// parts, as a mean over those frames ("ticks 0.61, autopilot 0.20, ..."); the
+// autopilot is what the frame spent outside the world's steps.
 std::string DearFrames(const LevelRun& run, double p99) {
-    std::array<double, engine::FrameSteps::Count> sum{};
+    constexpr size_t kParts = engine::FrameSteps::Count + 1;
+    std::array<double, kParts> sum{};
     int count = 0;
     for (size_t f = 0; f < run.frameMs.size(); ++f) {
         if (run.frameMs[f] < p99) continue;
         ++count;
-        for (size_t i = 0; i < sum.size(); ++i) sum[i] += run.steps[f].ms[i];
+        double inWorld = 0;
+        for (size_t i = 0; i < engine::FrameSteps::Count; ++i) {
+            sum[i] += run.steps[f].ms[i];
+            inWorld += run.steps[f].ms[i];
+        }
+        sum[engine::FrameSteps::Count] += run.frameMs[f] - inWorld;
     }
     if (count == 0) return "";
-    std::array<size_t, engine::FrameSteps::Count> order{};
+    std::array<size_t, kParts> order{};
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return sum[a] > sum[b]; });
-    char text[96];
-    std::snprintf(text, sizeof text, "%s %.2f, %s %.2f", engine::FrameSteps::kNames[order[0]], sum[order[0]] / count,
-                  engine::FrameSteps::kNames[order[1]], sum[order[1]] / count);
+    const auto name = [](size_t part) { return part < engine::FrameSteps::Count ? engine::FrameSteps::kNames[part] : "autopilot"; };
+    char text[128];
+    std::snprintf(text, sizeof text, "%s %.2f, %s %.2f, %s %.2f", name(order[0]), sum[order[0]] / count, name(order[1]),
+                  sum[order[1]] / count, name(order[2]), sum[order[2]] / count);
     return text;
 }
 

@@ -144,7 +144,9 @@ void WriteFrameLine(std::FILE* log, int64_t frame, double totalMs, double events
     JsonWriter w;
     w.BeginObject().Member("frame", frame).Member("ms", totalMs).Member("events", eventsMs);
     for (size_t i = 0; i < FrameSteps::Count; ++i) w.Member(FrameSteps::kNames[i], steps.ms[i]);
-    w.Member("swap", swapMs)
+    w.Member("scenePass", drawn.sceneMilliseconds)
+        .Member("uiPass", drawn.cpuMilliseconds - drawn.sceneMilliseconds)
+        .Member("swap", swapMs)
         .Member("drawCalls", static_cast<int64_t>(drawn.drawCalls))
         .Member("triangles", drawn.triangles)
         .EndObject();
