@@ -10,9 +10,11 @@
 
 #include "app/build_levels.h"
 #include "app/commands.h"
+#include "app/match_log_report.h"
 #include "app/match_workers.h"
 #include "engine/core/json_writer.h"
 #include "engine/core/log.h"
+#include "engine/host/headless_host.h"
 #include "engine/host/trace.h"
 #include "game/autopilot/match_sim.h"
 #include "game/autopilot/sim_heatmap.h"
@@ -216,9 +218,19 @@ int RunSimCommand(Args& args) {
         if (!json) std::printf("heatmap of level %d: %s\n", level, file.c_str());
     }
     std::fflush(stdout);
+    std::vector<MatchPlace> places;
+    std::vector<SimLogLines> logged;
+    for (size_t t = 0; t < tasks.size(); ++t) {
+        const SimTask& task = tasks[t];
+        places.push_back({task.level, scenePaths[static_cast<size_t>(task.level)], task.mode, task.index,
+                          SimMatchSeed(seed, task.level, task.mode, task.index)});
+        logged.push_back(results[t].logged);
+    }
+    const int errorLines = ReportMatchLogs("sim", places, logged);
     if (!error.empty()) std::fprintf(stderr, "hideseek: sim: %s\n", error.c_str());
     if (notEnded > 0) std::fprintf(stderr, "hideseek: sim: %d matches did not end\n", notEnded);
-    return notEnded > 0 || !error.empty() ? 1 : 0;
+    if (notEnded > 0 || !error.empty()) return 1;
+    return errorLines > 0 ? engine::kStatusErrorsLogged : 0;
 }
 
 }  // namespace app

@@ -115,4 +115,25 @@ int LogCapture::Count(std::string_view text) const {
     return n;
 }
 
+ErrorTally::ErrorTally() {
+    sink_ = log::AddSink([this](LogLevel level, std::string_view text) {
+        if (level == LogLevel::Warning) ++warnings_;
+        if (level != LogLevel::Error) return;
+        std::lock_guard lock(mutex_);
+        if (errors_++ == 0) first_ = std::string(text);
+    });
+}
+
+ErrorTally::~ErrorTally() { log::RemoveSink(sink_); }
+
+std::string ErrorTally::FirstError() const {
+    std::lock_guard lock(mutex_);
+    return first_;
+}
+
+std::string ErrorsLoggedText(int errors, const std::string& first) {
+    if (errors == 1) return "1 error line was logged: " + first;
+    return std::to_string(errors) + " error lines were logged; the first: " + first;
+}
+
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/host/headless_driver.h"
+#include "engine/host/headless_host.h"
 #include "engine/host/host_session.h"
 #include "engine/host/script_runner.h"
 #include "engine/host/systems.h"
@@ -142,6 +143,7 @@ void TapAd(AdNetwork& network, const Viewport& viewport, Vec2 uiPoint) {
 
 int RunWindow(const WindowOptions& options, std::FILE* out) {
     log::SetStderrEnabled(!options.quiet);
+    const ErrorTally errors;
     std::vector<ScriptAction> script;
     std::string error;
     if (!options.scriptFile.empty()) {
@@ -291,6 +293,7 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
         .Member("frameMsP99", FrameClock::Percentile(clock.frameMs, 0.99))
         .Member("frameMsMax", FrameClock::Percentile(clock.frameMs, 1.0))
         .Member("navigationWaits", static_cast<int64_t>(world.Queue().Waits(kNavigationSource).frames))
+        .Member("errors", errors.Errors())
         .EndObject();
     trace.Detach();
     SetActiveTrace(nullptr);
@@ -299,6 +302,10 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
     if (runner.Failed()) {
         std::fprintf(stderr, "hideseek: %s\n", runner.Error().c_str());
         return 1;
+    }
+    if (errors.Errors() > 0) {
+        std::fprintf(stderr, "hideseek: %s\n", ErrorsLoggedText(errors.Errors(), errors.FirstError()).c_str());
+        return kStatusErrorsLogged;
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/core/json_writer.h"
+#include "engine/core/log.h"
 #include "engine/core/trace_sink.h"
 #include "engine/core/world.h"
 #include "engine/host/host_session.h"
@@ -148,15 +149,16 @@ uint64_t SimMatchSeed(uint64_t runSeed, int level, GameMode mode, int index) {
     return SplitMix(x ^ static_cast<uint64_t>(index)) & 0x7fffffffffffffffULL;  // the trace writes seeds signed
 }
 
-SimMatchResult PlaySimMatch(const SimMatchPlan& plan) {
-    SimMatchResult r;
+namespace {
+
+void PlayInto(const SimMatchPlan& plan, SimMatchResult& r) {
     engine::HostSession session;
     engine::SessionOptions options;
     options.contentRoot = plan.contentRoot;
-    if (!session.Open(options, r.error)) return r;
+    if (!session.Open(options, r.error)) return;
     if (std::string why = session.CheckLevel(plan.level); !why.empty()) {
         r.error = why;
-        return r;
+        return;
     }
     engine::World world;
     engine::SystemOptions systems;
@@ -173,7 +175,7 @@ SimMatchResult PlaySimMatch(const SimMatchPlan& plan) {
     if (!world.LoadSceneNow(plan.level, &r.error)) {
         engine::SetActiveTrace(nullptr);
         r.error = "cannot load the level: " + r.error;
-        return r;
+        return;
     }
     MatchDriver driver(world, plan.mode, 1, plan.seed);
     HiderWatch watch;
@@ -209,6 +211,15 @@ SimMatchResult PlaySimMatch(const SimMatchPlan& plan) {
     r.touchCatches = trace.touch;
     r.sightCatches = trace.sight;
     r.frees = trace.frees;
+}
+
+}  // namespace
+
+SimMatchResult PlaySimMatch(const SimMatchPlan& plan) {
+    SimMatchResult r;
+    const engine::ErrorTally tally;
+    PlayInto(plan, r);
+    r.logged = {tally.Errors(), tally.Warnings(), tally.FirstError()};
     return r;
 }
 
@@ -265,7 +276,10 @@ std::string SimResultLine(const SimMatchResult& r) {
         .Member("touch", r.touchCatches)
         .Member("sight", r.sightCatches)
         .Member("frees", r.frees)
-        .Member("traceHash", engine::TraceHashText(r.traceHash));
+        .Member("traceHash", engine::TraceHashText(r.traceHash))
+        .Member("errors", r.logged.errors)
+        .Member("warnings", r.logged.warnings)
+        .Member("firstError", r.logged.firstError);
     WriteSpots(w, "caughtAt", r.caughtAt);
     WriteSpots(w, "restAt", r.restAt);
     w.Key("framing").BeginArray();
@@ -291,6 +305,9 @@ bool ParseSimResultLine(std::string_view line, SimMatchResult& r, std::string& e
     r.touchCatches = static_cast<int>(number("touch"));
     r.sightCatches = static_cast<int>(number("sight"));
     r.frees = static_cast<int>(number("frees"));
+    r.logged.errors = static_cast<int>(number("errors"));
+    r.logged.warnings = static_cast<int>(number("warnings"));
+    r.logged.firstError = n.Member("firstError").IsString() ? n.Member("firstError").AsString() : "";
     const engine::JsonNode hash = n.Member("traceHash");
     char* hashEnd = nullptr;
     const std::string hashText = hash.IsString() ? hash.AsString() : "";
@@ -300,6 +317,7 @@ bool ParseSimResultLine(std::string_view line, SimMatchResult& r, std::string& e
         return false;
     }
     if (r.stars < 0 || r.stars > 3 || r.seconds < 0 || r.touchCatches < 0 || r.sightCatches < 0 || r.frees < 0 ||
+        r.logged.errors < 0 || r.logged.warnings < 0 ||
         !ReadSpots(n.Member("caughtAt"), r.caughtAt) || !ReadSpots(n.Member("restAt"), r.restAt) ||
         !ReadFraming(n.Member("framing"), r.framing)) {
         error = "a match result line with missing or bad fields";

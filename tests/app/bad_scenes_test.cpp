@@ -15,6 +15,7 @@
 #include "engine/io/json_node.h"
 #include "tests/support/command_test.h"
 #include "tests/support/test_world.h"
+#include "tests/support/expected_errors.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ TEST_F(BadScenesTest, TheLoaderRefusesEachFileWithItsMessageAndLoadsNothing) {
         if (e.loads) continue;
         test::TestWorld t(content.string());
         t.loader().UseSingleSceneFile((kCorpus / file).string());
+        const test::ExpectErrors expected({"not loaded: " + (kCorpus / file).string()});
         std::string error;
         EXPECT_FALSE(t.world().LoadSceneNow(0, &error)) << file;
         EXPECT_EQ(Missing(error, file, e.says), "") << file << " gave: " << error;
