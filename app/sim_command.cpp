@@ -63,23 +63,19 @@ int RunSimCommand(Args& args) {
             if (modeText != "hider" && modeText != "seeker" && modeText != "both")
                 throw UsageError{"--mode is hider, seeker or both, not '" + modeText + "'"};
         } else if (flag == "--matches") {
-            const int64_t n = ParseInt(flag, args.TakeValue(flag));
-            if (n < 1 || n > 100000) throw UsageError{"--matches needs 1 to 100000"};
-            matches = static_cast<int>(n);
+            matches = ParseInt(flag, args.TakeValue(flag), 1, 100000);
         } else if (flag == "--jobs") {
-            const int64_t n = ParseInt(flag, args.TakeValue(flag));
-            if (n < 1 || n > 256) throw UsageError{"--jobs needs 1 to 256"};
-            jobs = static_cast<int>(n);
+            jobs = ParseInt(flag, args.TakeValue(flag), 1, 256);
         } else if (flag == "--seed") {
             seed = ParseUnsigned(flag, args.TakeValue(flag));
         } else if (flag == "--json") {
             json = true;
         } else if (flag == "--heatmap") {
-            heatmapDir = args.TakeValue(flag);
+            heatmapDir = TakeName(args, flag, "a folder");
         } else if (flag == "--content") {
-            content = args.TakeValue(flag);
+            content = TakeName(args, flag, "the content folder");
         } else if (flag == "--prefs") {
-            args.TakeValue(flag);  // every match keeps its saved data in memory
+            TakeName(args, flag, "the saved data's file");  // every match keeps its saved data in memory
         } else {
             throw UsageError{"unknown option '" + flag + "'"};
         }

@@ -146,18 +146,15 @@ int RunSoakCommand(Args& args) {
             if (modeText != "hider" && modeText != "seeker" && modeText != "both")
                 throw UsageError{"--mode is hider, seeker or both, not '" + modeText + "'"};
         } else if (flag == "--matches") {
-            matches = ParseInt(flag, args.TakeValue(flag));
-            if (matches < 1 || matches > 10000000) throw UsageError{"--matches needs 1 to 10000000"};
+            matches = ParseInt(flag, args.TakeValue(flag), int64_t{1}, int64_t{10000000});
         } else if (flag == "--jobs") {
-            const int64_t n = ParseInt(flag, args.TakeValue(flag));
-            if (n < 1 || n > 256) throw UsageError{"--jobs needs 1 to 256"};
-            jobs = static_cast<int>(n);
+            jobs = ParseInt(flag, args.TakeValue(flag), 1, 256);
         } else if (flag == "--seed") {
             seed = ParseUnsigned(flag, args.TakeValue(flag));
         } else if (flag == "--content") {
-            content = args.TakeValue(flag);
+            content = TakeName(args, flag, "the content folder");
         } else if (flag == "--prefs") {
-            args.TakeValue(flag);  // every match keeps its saved data in memory
+            TakeName(args, flag, "the saved data's file");  // every match keeps its saved data in memory
         } else {
             throw UsageError{"unknown option '" + flag + "'"};
         }
