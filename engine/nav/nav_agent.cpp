@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/entry_guard.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_local.h"
@@ -57,7 +58,19 @@ void NavAgent::OnShow() {
 
 void NavAgent::OnHide() { velocity_ = {0, 0, 0}; }
 
+void NavAgent::SetSpeed(float metresPerSecond) {
+    if (!IsFiniteNonNegative(metresPerSecond)) {
+        RefuseCall(&Object(), "NavAgent", "SetSpeed", ValueText(metresPerSecond), "0 metres a second or more",
+                   "the speed stays " + ValueText(speed_));
+        return;
+    }
+    speed_ = metresPerSecond;
+}
+
 bool NavAgent::SetDestination(Vec3 target) {
+    if (!IsFinite(target))
+        return RefuseCall(&Object(), "NavAgent", "SetDestination", ValueText(target), "a finite point",
+                          "the agent keeps its destination");
     if (!IsShown()) {
         WarnOnce("a destination was set while the agent is disabled; it is ignored");
         return false;
@@ -86,6 +99,8 @@ void NavAgent::SetAgentTypeIndex(int index) {
 }
 
 bool NavAgent::Warp(Vec3 position) {
+    if (!IsFinite(position))
+        return RefuseCall(&Object(), "NavAgent", "Warp", ValueText(position), "a finite point", "the agent stays where it is");
     if (!Place(position)) return false;
     if (hasDestination_) pathPending_ = true;
     return true;

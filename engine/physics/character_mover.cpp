@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/entry_guard.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_local.h"
 
@@ -182,6 +183,10 @@ void CharacterMover::PlaceShapeAt(Vec3 center) {
 }
 
 int CharacterMover::Move(Vec3 motion) {
+    if (!IsFinite(motion)) {
+        RefuseCall(&Object(), "CharacterMover", "Move", ValueText(motion), "a finite motion", "the character stays put");
+        return kNone;
+    }
     PhysicsWorld* pw = PhysicsWorld::Of(GetWorld());
     const Entry* self = pw ? pw->Internals().EntryOf(*this) : nullptr;
     if (!IsShown() || !self) return kNone;  // a hidden or disabled mover stays put
@@ -258,6 +263,11 @@ CharacterMover::Landing CharacterMover::Travel(Vec3 position, Vec3 motion, float
 }
 
 bool CharacterMover::SimpleMove(Vec3 velocity) {
+    if (!IsFinite(velocity)) {
+        RefuseCall(&Object(), "CharacterMover", "SimpleMove", ValueText(velocity), "a finite velocity",
+                   "the character stays put");
+        return grounded_;
+    }
     const float dt = DeltaTime();
     const PhysicsWorld* pw = PhysicsWorld::Of(GetWorld());
     const float gravity = pw ? -pw->Gravity().y : 9.81f;
