@@ -94,7 +94,11 @@ void AudioPlayer::Settle() {
 
 void AudioPlayer::Play() {
     Settle();
-    if (!clip_ || clip_.Get()->Frames() == 0) return;
+    if (!clip_) {
+        RefuseCall(&Object(), "AudioPlayer", "Play", "", "a clip to play (it has none)", "nothing is heard");
+        return;
+    }
+    if (clip_.Get()->Frames() == 0) return;
     state_ = State::Playing;
     playingLoop_ = loop_;
     from_ = 0;

@@ -12,6 +12,7 @@
 // Fields keep the order in which they are described; that is the order written.
 
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -96,6 +97,12 @@ struct FieldInfo {
     std::function<bool(const JsonNode&, void* object, FieldContext&)> read;
     std::function<void(JsonWriter&, const void* object)> write;
     AnnotationList annotations;
+    // References (to objects, components, templates, assets, clips): whether the
+    // value names nothing. Empty for other kinds of fields.
+    std::function<bool(const void* object)> isEmpty;
+    // A level cannot play while this reference names nothing: the level checker
+    // reports every required reference that is empty, with its object's path.
+    bool required = false;
 };
 
 class FieldList {
@@ -114,6 +121,7 @@ const FieldList& FieldsOf();
 template <class T>
 concept DescribedRecord = requires(RecordFields<T>& f) { T::DescribeFields(f); };
 
+
 // ---- value codecs ----
 
 namespace detail {
@@ -122,6 +130,12 @@ std::string NumberText(double v);  // "1e+300", for messages
 
 template <class T, class Enable = void>
 struct FieldCodec;  // a type without a codec cannot be a serialized field
+
+// Codecs of references say when a value names nothing.
+template <class M>
+concept ReferenceCodec = requires(const M& v) {
+    { FieldCodec<M>::IsEmpty(v) } -> std::convertible_to<bool>;
+};
 
 template <>
 struct FieldCodec<bool> {
@@ -326,6 +340,7 @@ struct FieldCodec<Ref<T>> {
     static constexpr const char* kName = "reference";
     static bool Read(const JsonNode& n, Ref<T>& out, FieldContext& ctx);
     static void Write(JsonWriter& w, const Ref<T>&) { w.Null(); }  // references live in scene files only
+    static bool IsEmpty(const Ref<T>& v) { return !v; }
 };
 
 // ---- describing fields ----
@@ -342,6 +357,12 @@ public:
                 if (a->Type() == typeid(A))
                     throw std::logic_error("field '" + field_.name + "' already has this annotation");
         field_.annotations.push_back(std::make_shared<const A>(std::move(annotation)));
+        return *this;
+    }
+    // Marks a reference a level cannot play without (FieldInfo::required).
+    FieldBuilder& Required() {
+        if (!field_.isEmpty) throw std::logic_error("field '" + field_.name + "' is not a reference; only references are required");
+        field_.required = true;
         return *this;
     }
 
@@ -367,6 +388,8 @@ public:
         f.write = [member](JsonWriter& w, const void* object) {
             FieldCodec<M>::Write(w, static_cast<const T*>(object)->*member);
         };
+        if constexpr (ReferenceCodec<M>)
+            f.isEmpty = [member](const void* object) { return FieldCodec<M>::IsEmpty(static_cast<const T*>(object)->*member); };
         list_.Mutable().push_back(std::move(f));
         return FieldBuilder(list_.Mutable().back());
     }
@@ -383,6 +406,10 @@ public:
             f.write = [write = bf.write](JsonWriter& w, const void* object) {
                 write(w, static_cast<const Base*>(static_cast<const T*>(object)));
             };
+            if (bf.isEmpty)
+                f.isEmpty = [isEmpty = bf.isEmpty](const void* object) {
+                    return isEmpty(static_cast<const Base*>(static_cast<const T*>(object)));
+                };
             std::erase_if(f.annotations, [](const auto& a) { return !a->Usage().inherited; });
             list_.Mutable().push_back(std::move(f));
         }

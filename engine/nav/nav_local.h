@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -113,9 +114,15 @@ struct GeometryCache {
     std::vector<CollectedShape> shapes;
 };
 
+// The most a blocking build rasterizes: cells across (columns of all its tiles,
+// 8 times the largest level we ship) and cells up.
+inline constexpr double kMaxSurfaceCells = 800000;
+inline constexpr double kMaxSurfaceRiseCells = 2000;
+
 struct SurfaceState {
     NavBuildConfig config;
     bool built = false;
+    std::string buildFailure;  // why the last blocking build made nothing, or ""
     int agentType = 0;
     std::unique_ptr<dtNavMesh, DtMeshFree> mesh;
     std::unique_ptr<dtNavMeshQuery, DtQueryFree> query;

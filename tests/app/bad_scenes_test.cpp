@@ -28,6 +28,7 @@ struct Expected {
     bool loads = false;
     bool plays = false;  // loads, and a match on it plays to its end: only the eye meets the fault
     std::vector<std::string> playing;  // of a headless match on a file that loads
+    int playingStatus = 3;             // its exit status: 3 cannot end, 4 plays on but logs errors
 };
 
 const fs::path kCorpus = fs::path(HIDESEEK_SOURCE_DIR) / "tests" / "bad-scenes";
@@ -47,6 +48,7 @@ std::map<std::string, Expected> ReadTable() {
         e.plays = entry.Member("plays").IsBool() && entry.Member("plays").AsBool();
         const engine::JsonNode says = entry.Member("says");
         for (size_t i = 0; i < says.Size(); ++i) e.says.push_back(says.At(i).AsString());
+        if (entry.Member("playingStatus").IsInteger()) e.playingStatus = static_cast<int>(entry.Member("playingStatus").AsInt());
         const engine::JsonNode playing = entry.Member("playing");
         for (size_t i = 0; i < playing.Size(); ++i) e.playing.push_back(playing.At(i).AsString());
         EXPECT_FALSE(e.says.empty()) << name << ": an entry must say what the message holds";
@@ -135,7 +137,7 @@ TEST_F(BadScenesTest, TheFilesThatLoadFailTheLevelCheckerAndStopAMatchAtOnce) {
             EXPECT_NE(match.out.find("\"event\":\"match_over\""), std::string::npos) << file;
             continue;
         }
-        EXPECT_EQ(match.status, 3) << file << "\n" << match.err;
+        EXPECT_EQ(match.status, e.playingStatus) << file << "\n" << match.err;
         EXPECT_EQ(Missing(match.err, "", e.playing), "") << file << " gave: " << match.err;
         const auto lines = Lines(match.out);
         ASSERT_GE(lines.size(), 2u) << file;
