@@ -16,32 +16,34 @@ std::string Where(const MatchPlace& p) {
            std::to_string(p.seed) + ")";
 }
 
-std::string Count(int n, const char* what) {
-    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
-}
-
 }  // namespace
 
 int ReportMatchLogs(const char* command, const std::vector<MatchPlace>& places, const std::vector<SimLogLines>& logged) {
-    int errors = 0, shown = 0, hidden = 0;
-    size_t first = places.size();
+    int errors = 0, warnings = 0, warned = 0, shown = 0;
+    size_t firstError = places.size(), firstWarning = places.size();
     for (size_t i = 0; i < places.size() && i < logged.size(); ++i) {
         const SimLogLines& l = logged[i];
-        if (l.errors == 0 && l.warnings == 0) continue;
-        if (l.errors > 0 && first == places.size()) first = i;
-        errors += l.errors;
-        if (shown++ >= kShownMatches) {
-            ++hidden;
-            continue;
+        if (l.warnings > 0) {
+            warnings += l.warnings;
+            ++warned;
+            if (firstWarning == places.size()) firstWarning = i;
         }
-        std::string line = Where(places[i]) + ": " + Count(l.errors, "error line") + ", " + Count(l.warnings, "warning");
-        if (l.errors > 0) line += "; the first error: " + l.firstError;
-        std::fprintf(stderr, "hideseek: %s: %s\n", command, line.c_str());
+        if (l.errors == 0) continue;
+        if (firstError == places.size()) firstError = i;
+        errors += l.errors;
+        if (shown++ < kShownMatches)
+            std::fprintf(stderr, "hideseek: %s: %s: %s\n", command, Where(places[i]).c_str(),
+                         engine::ErrorsLoggedText(l.errors, l.firstError).c_str());
     }
-    if (hidden > 0) std::fprintf(stderr, "hideseek: %s: and %d more matches with warnings or errors\n", command, hidden);
+    if (shown > kShownMatches)
+        std::fprintf(stderr, "hideseek: %s: and %d more matches with errors\n", command, shown - kShownMatches);
+    if (warnings > 0)
+        std::fprintf(stderr, "hideseek: %s: %d warning line%s in %d match%s; the first, in %s: %s\n", command, warnings,
+                     warnings == 1 ? "" : "s", warned, warned == 1 ? "" : "es", Where(places[firstWarning]).c_str(),
+                     logged[firstWarning].firstWarning.c_str());
     if (errors > 0)
         std::fprintf(stderr, "hideseek: %s: %s (in %s)\n", command,
-                     engine::ErrorsLoggedText(errors, logged[first].firstError).c_str(), Where(places[first]).c_str());
+                     engine::ErrorsLoggedText(errors, logged[firstError].firstError).c_str(), Where(places[firstError]).c_str());
     return errors;
 }
 

@@ -21,9 +21,9 @@ struct MatchPlace {
     uint64_t seed = 0;  // the match's own seed
 };
 
-// Prints, on stderr, a line for each match that logged warnings or errors (at
-// most a screenful), then the first error of the run. Returns the number of
-// error lines of all the matches.
+// Prints, on stderr, a line for each match that logged errors (at most a
+// screenful), one line for the warnings of all of them with the first, and the
+// first error of the run. Returns the number of error lines of all the matches.
 int ReportMatchLogs(const char* command, const std::vector<MatchPlace>& places, const std::vector<SimLogLines>& logged);
 
 }  // namespace app

@@ -89,6 +89,7 @@ std::string ResultLine(const SoakMatchResult& r, const Memory& m) {
         .Member("errors", r.logged.errors)
         .Member("warnings", r.logged.warnings)
         .Member("firstError", r.logged.firstError)
+        .Member("firstWarning", r.logged.firstWarning)
         .Key("violations")
         .BeginArray();
     for (const MatchViolation& v : r.violations) w.BeginObject().Member("rule", v.rule).Member("detail", v.detail).EndObject();
@@ -111,6 +112,7 @@ bool ParseResultLine(std::string_view line, SoakResult& out, std::string& error)
     out.match.logged.errors = static_cast<int>(number("errors"));
     out.match.logged.warnings = static_cast<int>(number("warnings"));
     out.match.logged.firstError = n.Member("firstError").IsString() ? n.Member("firstError").AsString() : "";
+    out.match.logged.firstWarning = n.Member("firstWarning").IsString() ? n.Member("firstWarning").AsString() : "";
     const engine::JsonNode list = n.Member("violations");
     if (out.match.frames < 0 || out.after.rss < 0 || out.after.heap < 0 || out.match.logged.errors < 0 ||
         out.match.logged.warnings < 0 || !list.IsArray()) {

@@ -117,10 +117,10 @@ int LogCapture::Count(std::string_view text) const {
 
 ErrorTally::ErrorTally() {
     sink_ = log::AddSink([this](LogLevel level, std::string_view text) {
-        if (level == LogLevel::Warning) ++warnings_;
-        if (level != LogLevel::Error) return;
+        if (level == LogLevel::Info) return;
         std::lock_guard lock(mutex_);
-        if (errors_++ == 0) first_ = std::string(text);
+        if (level == LogLevel::Warning && warnings_++ == 0) firstWarning_ = std::string(text);
+        if (level == LogLevel::Error && errors_++ == 0) first_ = std::string(text);
     });
 }
 
@@ -129,6 +129,11 @@ ErrorTally::~ErrorTally() { log::RemoveSink(sink_); }
 std::string ErrorTally::FirstError() const {
     std::lock_guard lock(mutex_);
     return first_;
+}
+
+std::string ErrorTally::FirstWarning() const {
+    std::lock_guard lock(mutex_);
+    return firstWarning_;
 }
 
 std::string ErrorsLoggedText(int errors, const std::string& first) {

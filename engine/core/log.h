@@ -79,11 +79,12 @@ public:
     int Errors() const { return errors_.load(); }
     int Warnings() const { return warnings_.load(); }
     std::string FirstError() const;
+    std::string FirstWarning() const;
 
 private:
     std::atomic<int> errors_{0}, warnings_{0};
     mutable std::mutex mutex_;
-    std::string first_;
+    std::string first_, firstWarning_;
     int sink_ = -1;
 };
 

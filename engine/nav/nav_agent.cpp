@@ -141,10 +141,12 @@ bool NavAgent::Place(Vec3 position) {
     if (!surface) return false;
     SurfaceState& s = *surface->State();
     const float center[3] = {position.x, position.y, position.z};
-    const float extents[3] = {2, 2, 2};
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(s.query->findNearestPoly(center, extents, &s.filter, &ref, nearest)) || ref == 0) {
+    const dtStatus found = s.query->findNearestPoly(center, kPlaceExtents, &s.filter, &ref, nearest);
+    if (dtStatusFailed(found))
+        s.config.Tells().Warning("place", "placing the agent on '" + Object().Path() + "' failed: " + DetourStatusText(found));
+    if (dtStatusFailed(found) || ref == 0) {
         WarnOnce("no part of its navigation surface is near where it stands");
         return false;
     }

@@ -162,8 +162,18 @@ void SwapIn(SurfaceState& s, std::vector<std::pair<int, int>> tiles, std::vector
         for (dtTileRef ref : refs) s.mesh->removeTile(ref, nullptr, nullptr);
     }
     for (TileMesh& m : meshes) {
-        if (m.layer >= kMaxLayersPerTile) continue;
-        if (dtStatusSucceed(s.mesh->addTile(m.data.get(), m.size, DT_TILE_FREE_DATA, 0, nullptr))) m.data.release();
+        const std::string tile = "tile (" + std::to_string(m.tx) + ", " + std::to_string(m.tz) + ")";
+        if (m.layer >= kMaxLayersPerTile) {
+            s.config.Tells().Error("floors", tile + " has more than " + std::to_string(kMaxLayersPerTile) +
+                                                " floors one above another; the higher ones are dropped");
+            continue;
+        }
+        const dtStatus added = s.mesh->addTile(m.data.get(), m.size, DT_TILE_FREE_DATA, 0, nullptr);
+        if (dtStatusSucceed(added))
+            m.data.release();
+        else
+            s.config.Tells().Error("addTile", "Detour refused floor " + std::to_string(m.layer) + " of " + tile +
+                                                 ", which is missing from the surface: " + DetourStatusText(added));
     }
     ++s.generation;
 }
@@ -268,6 +278,7 @@ void NavMeshSurface::BuildNavMesh() {
     s.agentType = agentTypeIndex_;
     const NavAgentType& agent = settings.agentTypes[static_cast<size_t>(agentTypeIndex_)];
     NavBuildConfig& cfg = s.config;
+    cfg.tells = std::make_shared<NavTells>(Object().Path());
     cfg.cs = std::max(0.05f, cellSize_);
     cfg.ch = std::max(0.02f, cellHeight_);
     cfg.tileSize = std::clamp(tileSize_, 8, 200);

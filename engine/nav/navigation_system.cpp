@@ -130,16 +130,22 @@ bool NavigationSystem::FindPath(Vec3 from, Vec3 to, int agentType, std::vector<V
     NavMeshSurface* surface = SurfaceFor(agentType);
     if (!surface) return false;
     SurfaceState& s = *surface->State();
-    const float extents[3] = {2, 4, 2};
     const float a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z};
     dtPolyRef startRef = 0, endRef = 0;
     float start[3], end[3];
-    if (dtStatusFailed(s.query->findNearestPoly(a, extents, &s.filter, &startRef, start)) || !startRef) return false;
-    if (dtStatusFailed(s.query->findNearestPoly(b, extents, &s.filter, &endRef, end)) || !endRef) return false;
+    for (const dtStatus st : {s.query->findNearestPoly(a, kQueryExtents, &s.filter, &startRef, start),
+                              s.query->findNearestPoly(b, kQueryExtents, &s.filter, &endRef, end)})
+        if (dtStatusFailed(st)) {
+            s.config.Tells().Warning("path ends", "finding the surface near a path's ends failed: " + DetourStatusText(st));
+            return false;
+        }
+    if (!startRef || !endRef) return false;
     constexpr int kMax = 256;
     dtPolyRef path[kMax];
     int count = 0;
     const dtStatus found = s.query->findPath(startRef, endRef, start, end, &s.filter, path, &count, kMax);
+    if (dtStatusFailed(found) || dtStatusDetail(found, DT_OUT_OF_NODES))
+        s.config.Tells().Warning("path search", "a path search " + DetourStatusText(found));
     if (dtStatusFailed(found) || count == 0) return false;
     if (path[count - 1] != endRef) s.query->closestPointOnPoly(path[count - 1], end, end, nullptr);
     float points[kMax * 3];

@@ -219,7 +219,7 @@ SimMatchResult PlaySimMatch(const SimMatchPlan& plan) {
     SimMatchResult r;
     const engine::ErrorTally tally;
     PlayInto(plan, r);
-    r.logged = {tally.Errors(), tally.Warnings(), tally.FirstError()};
+    r.logged = {tally.Errors(), tally.Warnings(), tally.FirstError(), tally.FirstWarning()};
     return r;
 }
 
@@ -279,7 +279,8 @@ std::string SimResultLine(const SimMatchResult& r) {
         .Member("traceHash", engine::TraceHashText(r.traceHash))
         .Member("errors", r.logged.errors)
         .Member("warnings", r.logged.warnings)
-        .Member("firstError", r.logged.firstError);
+        .Member("firstError", r.logged.firstError)
+        .Member("firstWarning", r.logged.firstWarning);
     WriteSpots(w, "caughtAt", r.caughtAt);
     WriteSpots(w, "restAt", r.restAt);
     w.Key("framing").BeginArray();
@@ -308,6 +309,7 @@ bool ParseSimResultLine(std::string_view line, SimMatchResult& r, std::string& e
     r.logged.errors = static_cast<int>(number("errors"));
     r.logged.warnings = static_cast<int>(number("warnings"));
     r.logged.firstError = n.Member("firstError").IsString() ? n.Member("firstError").AsString() : "";
+    r.logged.firstWarning = n.Member("firstWarning").IsString() ? n.Member("firstWarning").AsString() : "";
     const engine::JsonNode hash = n.Member("traceHash");
     char* hashEnd = nullptr;
     const std::string hashText = hash.IsString() ? hash.AsString() : "";

@@ -44,7 +44,7 @@ inline constexpr int kFramingShapes = 2;  // portrait, landscape
 // The log's warning and error lines of one match, counted, the first error kept.
 struct SimLogLines {
     int errors = 0, warnings = 0;
-    std::string firstError;
+    std::string firstError, firstWarning;
 };
 
 struct SimMatchResult {
