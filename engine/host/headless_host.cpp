@@ -48,7 +48,7 @@ int RunHeadless(const HeadlessOptions& options, std::FILE* out) {
         SetActiveTrace(&trace);
         trace.Attach(world);
         trace.Event("run", [&](JsonWriter& w) {
-            w.Member("seed", static_cast<int64_t>(seed));
+            w.Member("seed", seed);
             w.Member("frameTime", options.frameTime);
         });
     }
@@ -85,12 +85,12 @@ int RunHeadless(const HeadlessOptions& options, std::FILE* out) {
     JsonWriter summary;
     summary.BeginObject().Member("event", "summary");
     if (driver) {
-        summary.Member("seed", static_cast<int64_t>(seed));
+        summary.Member("seed", seed);
         driver->WriteSummary(summary);
     } else {
         summary.Member("scene", world.ActiveSceneName())
             .Member("buildIndex", world.ActiveSceneIndex())
-            .Member("seed", static_cast<int64_t>(seed))
+            .Member("seed", seed)
             .Member("frames", static_cast<int64_t>(world.GetTime().frame))
             .Member("time", std::round(world.GetTime().gameTime * 10000.0) / 10000.0)
             .Member("objects", static_cast<int64_t>(world.ObjectCount()));

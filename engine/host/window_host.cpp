@@ -212,7 +212,7 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
     if (options.trace) {
         SetActiveTrace(&trace);
         trace.Attach(world);
-        trace.Event("run", [&](JsonWriter& w) { w.Member("seed", static_cast<int64_t>(seed)).Member("window", true); });
+        trace.Event("run", [&](JsonWriter& w) { w.Member("seed", seed).Member("window", true); });
     }
     if (!world.LoadSceneNow(level, &error)) {
         SetActiveTrace(nullptr);
@@ -284,7 +284,7 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
         .Member("event", "summary")
         .Member("scene", world.ActiveSceneName())
         .Member("buildIndex", world.ActiveSceneIndex())
-        .Member("seed", static_cast<int64_t>(seed))
+        .Member("seed", seed)
         .Member("frames", static_cast<int64_t>(world.GetTime().frame))
         .Member("fps", wall > 0 ? static_cast<double>(world.GetTime().frame) / wall : 0.0)
         .Member("renderMsP50", FrameClock::Percentile(clock.renderMs, 0.5))

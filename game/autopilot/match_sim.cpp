@@ -146,7 +146,7 @@ uint64_t SimMatchSeed(uint64_t runSeed, int level, GameMode mode, int index) {
     uint64_t x = SplitMix(runSeed);
     x = SplitMix(x ^ static_cast<uint64_t>(level + 1) * 0x100000001b3ULL);
     x = SplitMix(x ^ static_cast<uint64_t>(mode));
-    return SplitMix(x ^ static_cast<uint64_t>(index)) & 0x7fffffffffffffffULL;  // the trace writes seeds signed
+    return SplitMix(x ^ static_cast<uint64_t>(index)) & 0x7fffffffffffffffULL;  // 63 bits: the seeds of runs made before seeds were written unsigned
 }
 
 namespace {

@@ -65,6 +65,14 @@ TEST_F(CliTest, AShopStepTheScreensCannotTakeFailsTheRun) {
         << r.err;
 }
 
+TEST_F(CliTest, TheLargestSeedIsWrittenAsItWasGivenSoTheRunCanBePlayedAgain) {
+    const std::string args = "--headless --level 0 --frames 5 --seed 18446744073709551615 --trace --quiet --prefs " + prefs;
+    const Outcome r = Hideseek(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(r.out).front().find(R"("event":"run","seed":18446744073709551615,)"), 20u) << r.out;
+    EXPECT_EQ(Hideseek(args).out, r.out);
+}
+
 TEST_F(CliTest, ABrokenSceneFileExitsWithStatusTwo) {
     std::ofstream(dir / "bad.json") << R"({"format": "hideseek-scene", "name": "Bad", "objects": [{"name": "A",
         "components": [{"type": "GameManagr"}]}]})";
