@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -55,6 +56,9 @@ public:
     // Records the first failure as "<path>: <reason>" and returns false.
     bool Fail(const std::string& reason);
     const std::string& Error() const { return error_; }
+    // The error as scene files say it: "field count.max: why", or the bare
+    // reason when it was not inside a field ("unknown field 'x' (fields: ...)").
+    std::string FieldError() const { return errorInField_ ? "field " + error_ : error_; }
     void PushPath(std::string segment);  // "ListEvents", "[2]"
     void PopPath();
     std::string PathText() const;
@@ -75,6 +79,7 @@ public:
 private:
     std::vector<std::string> path_;
     std::string error_;
+    bool errorInField_ = false;
 };
 
 // Pushes a path segment for the lifetime of a scope.
@@ -283,6 +288,32 @@ struct FieldCodec<std::vector<T>> {
         w.BeginArray();
         for (const T& item : v) FieldCodec<T>::Write(w, item);
         w.EndArray();
+    }
+};
+
+// Named values: a JSON object whose members are the names (data files that
+// name their entries, the materials by name).
+template <class T>
+struct FieldCodec<std::map<std::string, T>> {
+    static constexpr const char* kName = "map";
+    static bool Read(const JsonNode& n, std::map<std::string, T>& out, FieldContext& ctx) {
+        if (!n.IsObject()) return ctx.Fail(std::string("expected an object, found ") + n.KindName());
+        std::map<std::string, T> read;
+        for (const std::string& name : n.MemberNames()) {
+            FieldPathScope scope(ctx, name);
+            if (name.empty()) return ctx.Fail("an entry needs a name");
+            if (!FieldCodec<T>::Read(n.Member(name), read[name], ctx)) return false;
+        }
+        out = std::move(read);
+        return true;
+    }
+    static void Write(JsonWriter& w, const std::map<std::string, T>& v) {
+        w.BeginObject();
+        for (const auto& [name, item] : v) {
+            w.Key(name);
+            FieldCodec<T>::Write(w, item);
+        }
+        w.EndObject();
     }
 };
 
