@@ -1,7 +1,9 @@
 // hideseek sim: the balancing simulator. Plays many matches with the autopilot,
 // each in a fresh world with its own seed, shared out over worker processes
 // (app/match_workers.h), and prints what a designer balances by: win rate,
-// stars, match length, catches, frees.
+// stars, match length, catches, frees, how soon the first catch comes; and
+// two things that must never happen: anything after the end, and characters
+// in water that do not swim.
 
 #include <cmath>
 #include <cstdio>
@@ -125,7 +127,7 @@ int RunSimCommand(Args& args) {
         return 1;
     }
 
-    int notEnded = 0;
+    int notEnded = 0, afterEnd = 0, dryFrames = 0;
     engine::JsonWriter w;
     w.BeginObject().Member("seed", seed).Member("matches", matches).Key("runs").BeginArray();
     for (int level : levels)
@@ -138,6 +140,8 @@ int RunSimCommand(Args& args) {
                 }
             const SimSummary s = SummariseSims(group);
             notEnded += s.notEnded;
+            afterEnd += s.afterEnd;
+            dryFrames += s.dryFrames;
             const std::string& scene = scenePaths[static_cast<size_t>(level)];
             if (json) {
                 w.BeginObject()
@@ -160,6 +164,11 @@ int RunSimCommand(Args& args) {
                     .Member("frees", s.frees)
                     .Member("byClock", Share(s.byClock, s.matches))
                     .Member("notEnded", s.notEnded)
+                    .Member("firstCatchMedian", std::round(s.firstCatchMedian * 1000) / 1000)
+                    .Member("firstCatchP10", std::round(s.firstCatchP10 * 1000) / 1000)
+                    .Member("firstSecondCatches", Share(s.firstSecondCatches, s.matches))
+                    .Member("eventsAfterEnd", s.afterEnd)
+                    .Member("waterFramesNotSwimming", s.dryFrames)
                     .Member("traceHash", engine::TraceHashText(s.traceHash))
                     .Key("framing")
                     .BeginObject();
@@ -191,6 +200,11 @@ int RunSimCommand(Args& args) {
                 std::printf("  %-20s %d\n", "frees", s.frees);
                 std::printf("  %-20s %.1f%%\n", "decided by clock", 100 * Share(s.byClock, s.matches));
                 std::printf("  %-20s %d\n", "did not end", s.notEnded);
+                std::printf("  %-20s median %.2f s, p10 %.2f s (%d matches with a catch)\n", "first catch",
+                            s.firstCatchMedian, s.firstCatchP10, s.withCatch);
+                std::printf("  %-20s %.1f%%\n", "caught in 1st second", 100 * Share(s.firstSecondCatches, s.matches));
+                std::printf("  %-20s %d\n", "after the end", s.afterEnd);
+                std::printf("  %-20s %d\n", "water, not swimming", s.dryFrames);
                 std::printf("  %-20s %s\n", "trace hash", engine::TraceHashText(s.traceHash).c_str());
                 for (int i = 0; i < kFramingShapes; ++i)
                     std::printf("  %-20s %s\n", (std::string("framed, ") + kFramingScreens[i].name).c_str(),
@@ -225,7 +239,11 @@ int RunSimCommand(Args& args) {
     const int errorLines = ReportMatchLogs("sim", places, logged);
     if (!error.empty()) std::fprintf(stderr, "hideseek: sim: %s\n", error.c_str());
     if (notEnded > 0) std::fprintf(stderr, "hideseek: sim: %d matches did not end\n", notEnded);
-    if (notEnded > 0 || !error.empty()) return 1;
+    if (afterEnd > 0)
+        std::fprintf(stderr, "hideseek: sim: %d catches, frees or revivals came after a match had ended\n", afterEnd);
+    if (dryFrames > 0)
+        std::fprintf(stderr, "hideseek: sim: characters stood in water without swimming for %d frames\n", dryFrames);
+    if (notEnded > 0 || afterEnd > 0 || dryFrames > 0 || !error.empty()) return 1;
     return errorLines > 0 ? engine::kStatusErrorsLogged : 0;
 }
 

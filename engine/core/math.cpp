@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/geometric.hpp>
 
@@ -96,6 +97,19 @@ float SmoothDampAngle(float current, float target, float& velocity, float smooth
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * Clamp01(t); }
 float Distance(Vec3 a, Vec3 b) { return glm::length(b - a); }
+
+float FlatDistanceToWay(Vec3 p, Vec3 start, const std::vector<Vec3>& corners) {
+    float best = std::numeric_limits<float>::infinity();
+    Vec3 a = start;
+    for (const Vec3& b : corners) {
+        const Vec2 ab(b.x - a.x, b.z - a.z), ap(p.x - a.x, p.z - a.z);
+        const float len2 = glm::dot(ab, ab);
+        const float t = len2 > 0 ? std::clamp(glm::dot(ap, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        best = std::min(best, glm::length(ap - ab * t));
+        a = b;
+    }
+    return best;
+}
 float Length(Vec2 v) { return glm::length(v); }
 float Length(Vec3 v) { return glm::length(v); }
 Vec2 Normalized(Vec2 v) {

@@ -2,6 +2,8 @@
 // The engine's math vocabulary. GLM does the work; game code spells the types
 // through these aliases so that it never names the library itself.
 
+#include <vector>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -59,5 +61,8 @@ float Length(Vec2 v);
 float Length(Vec3 v);
 Vec2 Normalized(Vec2 v);             // zero stays zero
 Vec3 Normalized(Vec3 v);
+// Distance over the ground (x and z) from `p` to a way that runs from `start`
+// through `corners`; infinity for a way with no corners.
+float FlatDistanceToWay(Vec3 p, Vec3 start, const std::vector<Vec3>& corners);
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -162,36 +163,46 @@ struct TooDeep {};
 // take quadratic time.)
 class CheckedBuilder {
 public:
-    explicit CheckedBuilder(Json& root) : dom_(root, true) {}
-    bool null() { return dom_.null(); }
-    bool boolean(bool v) { return dom_.boolean(v); }
-    bool number_integer(Json::number_integer_t v) { return dom_.number_integer(v); }
-    bool number_unsigned(Json::number_unsigned_t v) { return dom_.number_unsigned(v); }
-    bool number_float(Json::number_float_t v, const Json::string_t& text) { return dom_.number_float(v, text); }
-    bool string(Json::string_t& v) { return dom_.string(v); }
-    bool binary(Json::binary_t& v) { return dom_.binary(v); }
+    // `text` is what is parsed and `read` how much of it the parser has taken.
+    CheckedBuilder(Json& root, std::string_view text, const size_t& read)
+        : dom_(root, true), root_(root), text_(text), read_(read) {}
+    bool null() { return Scalar(dom_.null()); }
+    bool boolean(bool v) { return Scalar(dom_.boolean(v)); }
+    bool number_integer(Json::number_integer_t v) { return Number(dom_.number_integer(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Number(dom_.number_unsigned(v)); }
+    bool number_float(Json::number_float_t v, const Json::string_t& text) { return Number(dom_.number_float(v, text)); }
+    bool string(Json::string_t& v) { return Scalar(dom_.string(v)); }
+    bool binary(Json::binary_t& v) { return Scalar(dom_.binary(v)); }
     bool start_object(std::size_t size) {
         Enter();
-        openObjects_.emplace_back();
-        return dom_.start_object(size);
+        const bool ok = dom_.start_object(size);
+        open_.push_back({true, {}, 0, {}});
+        return ok;
     }
     bool key(Json::string_t& key) {
+        lastNumber_.reset();
         // The keys of every object still open, innermost last.
-        if (!openObjects_.back().insert(key).second) throw DuplicateKey{key};
-        if (openObjects_.back().size() > kMaxObjectMembers) throw TooManyMembers{};
+        if (!open_.back().keys.insert(key).second) throw DuplicateKey{key};
+        if (open_.back().keys.size() > kMaxObjectMembers) throw TooManyMembers{};
+        open_.back().key = key;
         return dom_.key(key);
     }
     bool end_object() {
         --depth_;
-        openObjects_.pop_back();
+        open_.pop_back();
+        lastNumber_.reset();
         return dom_.end_object();
     }
     bool start_array(std::size_t size) {
         Enter();
-        return dom_.start_array(size);
+        const bool ok = dom_.start_array(size);
+        open_.push_back({false, {}, 0, {}});
+        return ok;
     }
     bool end_array() {
         --depth_;
+        open_.pop_back();
+        lastNumber_.reset();
         return dom_.end_array();
     }
     template <class Exception>
@@ -199,23 +210,72 @@ public:
         return dom_.parse_error(position, token, e);
     }
 
+    // The text broke off: a number read last that ran into its end may be the
+    // front of a longer one ("0.25" cut to "0.2"), so it is not kept.
+    void DropUnfinishedNumber() {
+        if (!lastNumber_) return;
+        Json* at = &root_;
+        for (const Step& step : *lastNumber_) at = step.isObject ? &(*at)[step.key] : &(*at)[step.index];
+        *at = nullptr;
+    }
+
 private:
+    struct Open {
+        bool isObject;
+        std::string key;    // of the member being read
+        size_t index = 0;   // of the element being read
+        std::set<std::string> keys;
+    };
+    struct Step {
+        bool isObject;
+        std::string key;
+        size_t index;
+    };
+
     void Enter() {
+        lastNumber_.reset();
         if (++depth_ > kMaxDepth) throw TooDeep{};
+        AdvanceParent();
+    }
+    // A value has begun in the innermost open array: the next one is its next element.
+    void AdvanceParent() {
+        if (!open_.empty() && !open_.back().isObject) ++open_.back().index;
+    }
+    bool Scalar(bool ok) {
+        lastNumber_.reset();
+        AdvanceParent();
+        return ok;
+    }
+    bool Number(bool ok) {
+        Scalar(ok);
+        // The parser knows a number has ended when it reads what follows it; one
+        // that ran into the end of the text may be the front of a longer one.
+        const bool ranToTheEnd = read_ >= text_.size() && !text_.empty() &&
+                                 std::string_view("0123456789.eE+-").find(text_.back()) != std::string_view::npos;
+        if (!ranToTheEnd) return ok;
+        std::vector<Step> path;
+        for (const Open& o : open_) path.push_back({o.isObject, o.key, o.index - (o.isObject ? 0 : 1)});
+        lastNumber_ = std::move(path);
+        return ok;
     }
 
     nlohmann::detail::json_sax_dom_parser<Json> dom_;
-    std::vector<std::set<std::string>> openObjects_;
+    Json& root_;
+    std::string_view text_;
+    const size_t& read_;
+    std::vector<Open> open_;
+    std::optional<std::vector<Step>> lastNumber_;
     int depth_ = 0;
 };
 
 // Parses `text` into `root` with the checks above; false and "line L, column C: why".
-bool ParseChecked(std::string_view text, Json& root, std::string& error) {
+// With `keepPartial`, `root` holds on a fault what was read before it.
+bool ParseChecked(std::string_view text, Json& root, std::string& error, bool keepPartial = false) {
     size_t read = 0;
     const CountingIterator first(text.data(), text.data(), &read), last(text.data() + text.size(), text.data(), nullptr);
+    Json built;
+    CheckedBuilder builder(built, text, read);
     try {
-        Json built;
-        CheckedBuilder builder(built);
         Json::sax_parse(first, last, &builder);
         root = std::move(built);
         return true;
@@ -237,6 +297,10 @@ bool ParseChecked(std::string_view text, Json& root, std::string& error) {
         const auto bracket = why.find("] ");
         error = LineColumn(text, read) + ": " + (bracket == std::string::npos ? why : why.substr(bracket + 2));
     }
+    if (keepPartial) {
+        builder.DropUnfinishedNumber();
+        root = std::move(built);
+    }
     return false;
 }
 
@@ -246,6 +310,11 @@ bool JsonDocument::Parse(std::string_view text, std::string& error) {
     if (ParseChecked(text, impl_->root, error)) return true;
     impl_->root = nullptr;
     return false;
+}
+
+bool JsonDocument::ParseKeepingWhatReads(std::string_view text, std::string& error) {
+    impl_->root = nullptr;
+    return ParseChecked(text, impl_->root, error, true);
 }
 
 JsonNode JsonDocument::Root() const { return JsonNode(&impl_->root); }

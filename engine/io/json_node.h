@@ -53,6 +53,11 @@ public:
 
     // False and "line L, column C: why" in `error` when the text is not JSON.
     bool Parse(std::string_view text, std::string& error);
+    // As Parse, but text that breaks off or goes wrong part way keeps what was
+    // read before the fault: the values complete by then, in the arrays and
+    // objects still open there (a member whose value was cut off reads as null).
+    // For saved data, where what came before the damage is still the player's.
+    bool ParseKeepingWhatReads(std::string_view text, std::string& error);
     JsonNode Root() const;
 
 private:

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "engine/nav/nav_local.h"
+#include "engine/nav/nav_router.h"
 #include "engine/nav/nav_surface.h"
 
 namespace engine {
@@ -125,21 +126,24 @@ bool NavigationSystem::SamplePosition(Vec3 point, float maxDistance, uint32_t ar
     return found;
 }
 
+// The polygon of a surface nearest a point of a path (kQueryExtents), and the point on it.
+static bool NearestPoly(SurfaceState& s, Vec3 p, dtPolyRef& ref, float onMesh[3]) {
+    const float at[3] = {p.x, p.y, p.z};
+    ref = 0;
+    const dtStatus st = s.query->findNearestPoly(at, kQueryExtents, &s.filter, &ref, onMesh);
+    if (dtStatusFailed(st))
+        s.config.Tells().Warning("path ends", "finding the surface near a path's ends failed: " + DetourStatusText(st));
+    return dtStatusSucceed(st) && ref;
+}
+
 bool NavigationSystem::FindPath(Vec3 from, Vec3 to, int agentType, std::vector<Vec3>& corners) const {
     corners.clear();
     NavMeshSurface* surface = SurfaceFor(agentType);
     if (!surface) return false;
     SurfaceState& s = *surface->State();
-    const float a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z};
     dtPolyRef startRef = 0, endRef = 0;
     float start[3], end[3];
-    for (const dtStatus st : {s.query->findNearestPoly(a, kQueryExtents, &s.filter, &startRef, start),
-                              s.query->findNearestPoly(b, kQueryExtents, &s.filter, &endRef, end)})
-        if (dtStatusFailed(st)) {
-            s.config.Tells().Warning("path ends", "finding the surface near a path's ends failed: " + DetourStatusText(st));
-            return false;
-        }
-    if (!startRef || !endRef) return false;
+    if (!NearestPoly(s, from, startRef, start) || !NearestPoly(s, to, endRef, end)) return false;
     constexpr int kMax = 256;
     dtPolyRef path[kMax];
     int count = 0;
@@ -153,6 +157,30 @@ bool NavigationSystem::FindPath(Vec3 from, Vec3 to, int agentType, std::vector<V
     s.query->findStraightPath(start, end, path, count, points, nullptr, nullptr, &n, kMax);
     for (int i = 0; i < n; ++i) corners.push_back({points[3 * i], points[3 * i + 1], points[3 * i + 2]});
     return path[count - 1] == endRef && !dtStatusDetail(found, DT_PARTIAL_RESULT);
+}
+
+bool NavigationSystem::FindRoute(Vec3 from, Vec3 to, int agentType, std::vector<Vec3>& corners) const {
+    corners.clear();
+    NavMeshSurface* surface = SurfaceFor(agentType);
+    if (!surface) return false;
+    SurfaceState& s = *surface->State();
+    dtPolyRef startRef = 0;
+    float start[3];
+    if (!NearestPoly(s, from, startRef, start)) return false;
+    const Route route = PlanRoute(s, startRef, {start[0], start[1], start[2]}, to, LinksFor(*this, agentType));
+    if (!route.found) return false;
+    // Walk by walk: up to each link, across it, and on from its far end.
+    std::vector<Vec3> leg;
+    Vec3 at = from;
+    for (const RouteLink& hop : route.hops) {
+        FindPath(at, hop.start, agentType, leg);
+        corners.insert(corners.end(), leg.begin(), leg.end());
+        corners.push_back(hop.end);
+        at = hop.end;
+    }
+    FindPath(at, to, agentType, leg);
+    corners.insert(corners.end(), leg.begin(), leg.end());
+    return route.complete;
 }
 
 }  // namespace engine

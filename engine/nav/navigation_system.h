@@ -36,6 +36,10 @@ public:
     // The corners of a path on the surface of an agent type, from near `from` to
     // near `to`; true when it reaches `to` (false: partial or none).
     bool FindPath(Vec3 from, Vec3 to, int agentType, std::vector<Vec3>& corners) const;
+    // The way an agent would go, off-mesh links included (FindPath knows none):
+    // the corners of each walk and both ends of each link crossed. True when it
+    // reaches `to`; a way that falls short ends where the walking does.
+    bool FindRoute(Vec3 from, Vec3 to, int agentType, std::vector<Vec3>& corners) const;
 
     // ---- for the navigation components ----
     void Register(NavMeshSurface& s);

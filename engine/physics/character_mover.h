@@ -29,6 +29,7 @@ public:
     Vec3 Velocity() const { return velocity_; }  // of the last move
     float StepOffset() const { return stepOffset_; }
     float SlopeLimit() const { return slopeLimit_; }
+    float SkinWidth() const { return skinWidth_; }
 
     static void DescribeFields(RecordFields<CharacterMover>& f) {
         f.Inherit<CapsuleCollider>();

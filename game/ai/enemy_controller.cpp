@@ -173,6 +173,8 @@ void EnemyController::TickMoveHider() {
         _isResetPath = false;
         agent.SetDestination(GetNextPointMove(&seeker->GetTransform()));
     } else if (!_isResetPath) {
+        if (const std::vector<engine::Vec3> waiting = WaitingSeekers(); !waiting.empty() && FleeWaitingSeeker(*seeker, waiting))
+            return;
         _isResetPath = true;
         agent.ResetPath();
         agent.SetDestination((*_listPoint)[static_cast<size_t>(_indexPoint)].Point->Position());
@@ -265,6 +267,15 @@ void EnemyController::UpdateStatus(NPCStatus status) {
     }
 }
 
+// A running seeker keeps its agent at its full speed: the end-game speed-up
+// raises that speed while the seeker stays in MOVE, which it never leaves. (A
+// walking hider takes a new speed at its run step, as before.)
+void EnemyController::OnMoveSpeedChanged() {
+    if (_npcmode != NPCMode::SEEKER || _npcstatus != NPCStatus::MOVE) return;
+    _moveSpeedRealTime = _moveSpeed;
+    _navAgentEnemy->SetSpeed(_moveSpeed);
+}
+
 void EnemyController::UpdateNPCMode(NPCMode mode) {
     NPCController::UpdateNPCMode(mode);
     if (mode == NPCMode::SEEKER)
@@ -303,8 +314,8 @@ engine::Sequence EnemyController::RunAniRevival_Timer(float time) {
     _aniNPC->Play("Revival");
     co_await engine::WaitSeconds{time};
     _gobjRevivalEffect->SetActive(false);
-    // Caught again while getting up (the match ended and a seeker played on):
-    // standing up now would leave the caught count one above the caught hiders.
-    if (_npcstatus == NPCStatus::DIE) co_return;
+    // Up only from the revival and only while the match is on: the end of the
+    // match gave it WIN or LOSE, or (the player caught) left it getting up.
+    if (_npcstatus != NPCStatus::REVIVAL || GameManager::Instance()->IsMatchOver()) co_return;
     UpdateStatus(NPCStatus::IDLE);
 }

@@ -30,6 +30,7 @@ public:
 protected:
     void OnFirstFrame() override;
     void OnTick() override;
+    void OnMoveSpeedChanged() override;
 
 private:
     bool CheckNPCNearPosition(NPCMode checkNPCMode, NPCController*& npcNearCtrl, engine::Vec3 position, float distance,
@@ -37,6 +38,12 @@ private:
     engine::Vec3 GetSeekMovePoint();
     engine::Vec3 GetNextPointMove(engine::Transform* seekTranf);
     engine::Vec3 GetRandomPointInRadius(float radius, engine::Vec3 center);
+    // The head start: the drawn seekers still waiting, and keeping out of their reach.
+    std::vector<engine::Vec3> WaitingSeekers() const;
+    float ReachOfReleasedSeeker() const;
+    float WayClearance(engine::Vec3 to, const std::vector<engine::Vec3>& seekers);
+    int GetIndexFarPointOutOfReach(engine::Vec3 reference, const std::vector<engine::Vec3>& seekers);
+    bool FleeWaitingSeeker(NPCController& seeker, const std::vector<engine::Vec3>& waiting);
     void SetPointFree(int index, bool isFree);
     void TickLooking();
     void TickMoveSeeker();
@@ -65,4 +72,7 @@ private:
     engine::SequenceHandle _walk2RunTimer;
     engine::SequenceHandle _hideNPCBodyToStartTimer;
     engine::SequenceHandle _lookingTimer;
+    std::vector<engine::Vec3> _wayCorners;  // scratch for WayClearance
+
+    static constexpr float kFirstSecond = 1.0f;  // seconds a released seeker runs before a catch counts as fair
 };

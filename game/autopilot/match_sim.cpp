@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "engine/core/json_writer.h"
 #include "engine/core/log.h"
@@ -17,6 +16,7 @@
 #include "game/characters/camera_manager.h"
 #include "game/characters/player_controller.h"
 #include "game/characters/player_framing.h"
+#include "game/autopilot/sim_watch.h"
 #include "game/match/game_manager.h"
 
 namespace {
@@ -27,69 +27,6 @@ uint64_t SplitMix(uint64_t x) {
     x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
     return x ^ (x >> 31);
 }
-
-// Counts the catches (by touch and by sight) and frees the match raises while
-// it runs: after a loss the AI goes on catching, which decides nothing. Every
-// event also goes to the match's whole trace, kept for its hash.
-class CountingTrace : public engine::TraceSink {
-public:
-    explicit CountingTrace(engine::Trace& whole) : whole_(whole) {}
-
-    void Event(std::string_view type, const Fields& fields) override {
-        whole_.Event(type, fields);
-        const GameManager* gm = GameManager::Instance().Get();
-        if (!gm || gm->GameStatus() != GameState::START) return;
-        if (type == "free") {
-            ++frees;
-        } else if (type == "catch") {
-            engine::JsonWriter w;
-            w.BeginObject();
-            if (fields) fields(w);
-            w.EndObject();
-            if (w.Text().find("\"by\":\"touch\"") != std::string::npos)
-                ++touch;
-            else
-                ++sight;
-        }
-    }
-    int touch = 0, sight = 0, frees = 0;
-
-private:
-    engine::Trace& whole_;
-};
-
-// Watches the hiders once a frame: where each is caught, and each second where
-// the free ones stand still.
-class HiderWatch {
-public:
-    void Frame(engine::World& world, const GameManager& gm, SimMatchResult& r) {
-        if (gm.GameStatus() != GameState::START) return;
-        const double now = world.GetTime().gameTime;
-        const bool sample = now >= nextSample_;
-        if (sample) nextSample_ = now + 1.0;
-        for (size_t i = 0; i < gm.ListHiderCtrl.size(); ++i) {
-            const NPCController* h = gm.ListHiderCtrl[i].Get();
-            if (!h) continue;
-            const engine::Vec3 p = h->GetTransform().Position();
-            Seen& seen = seen_[i];
-            const bool caught = h->Npcstatus() == NPCStatus::DIE;
-            if (caught && !seen.caught) r.caughtAt.push_back({p.x, p.z});
-            seen.caught = caught;
-            if (!sample) continue;
-            if (!caught && seen.sampled && std::hypot(p.x - seen.last.x, p.z - seen.last.z) < 0.1f) r.restAt.push_back({p.x, p.z});
-            seen.last = p;
-            seen.sampled = true;
-        }
-    }
-
-private:
-    struct Seen {
-        bool caught = false, sampled = false;
-        engine::Vec3 last{0, 0, 0};
-    };
-    std::map<size_t, Seen> seen_;
-    double nextSample_ = 0;
-};
 
 // Projects the player through the level's camera once a frame, at each window
 // shape, from the start screen until the end screen opens. A frame without a
@@ -170,21 +107,23 @@ void PlayInto(const SimMatchPlan& plan, SimMatchResult& r) {
     // The sink is the process's: one match at a time in a process.
     engine::Trace whole(nullptr);
     whole.Attach(world);
-    CountingTrace trace(whole);
-    engine::SetActiveTrace(&trace);
+    SimEventWatch events(world, whole);
+    engine::SetActiveTrace(&events);
     if (!world.LoadSceneNow(plan.level, &r.error)) {
         engine::SetActiveTrace(nullptr);
         r.error = "cannot load the level: " + r.error;
         return;
     }
     MatchDriver driver(world, plan.mode, 1, plan.seed);
-    HiderWatch watch;
+    SimHiderWatch hiders;
+    SimSwimWatch water;
     bool clockOut = false;
     while (!driver.Finished() && world.GetTime().gameTime <= driver.TimeLimit()) {
         driver.BeforeFrame(world);
         world.RunFrame(engine::Time::kDefaultFrameTime);
         if (const GameManager* gm = GameManager::Instance().Get()) {
-            watch.Frame(world, *gm, r);
+            hiders.Frame(world, *gm, r);
+            water.Frame(world, *gm, r);
             WatchFraming(*gm, !driver.Results().empty(), r);
             if (gm->GameStatus() == GameState::ENDGAME && driver.Results().empty() && !clockOut)
                 clockOut = gm->TimeGamePlay() <= 0;
@@ -208,9 +147,7 @@ void PlayInto(const SimMatchPlan& plan, SimMatchResult& r) {
         r.seconds = m.seconds;
         r.byClock = clockOut;
     }
-    r.touchCatches = trace.touch;
-    r.sightCatches = trace.sight;
-    r.frees = trace.frees;
+    events.Fill(r);
 }
 
 }  // namespace
@@ -276,6 +213,9 @@ std::string SimResultLine(const SimMatchResult& r) {
         .Member("touch", r.touchCatches)
         .Member("sight", r.sightCatches)
         .Member("frees", r.frees)
+        .Member("firstCatch", r.firstCatch)
+        .Member("afterEnd", r.afterEnd)
+        .Member("dryFrames", r.dryFrames)
         .Member("traceHash", engine::TraceHashText(r.traceHash))
         .Member("errors", r.logged.errors)
         .Member("warnings", r.logged.warnings)
@@ -310,6 +250,9 @@ bool ParseSimResultLine(std::string_view line, SimMatchResult& r, std::string& e
     r.logged.warnings = static_cast<int>(number("warnings"));
     r.logged.firstError = n.Member("firstError").IsString() ? n.Member("firstError").AsString() : "";
     r.logged.firstWarning = n.Member("firstWarning").IsString() ? n.Member("firstWarning").AsString() : "";
+    r.firstCatch = n.Member("firstCatch").IsNumber() ? n.Member("firstCatch").AsDouble() : -2;
+    r.afterEnd = static_cast<int>(number("afterEnd"));
+    r.dryFrames = static_cast<int>(number("dryFrames"));
     const engine::JsonNode hash = n.Member("traceHash");
     char* hashEnd = nullptr;
     const std::string hashText = hash.IsString() ? hash.AsString() : "";
@@ -318,8 +261,8 @@ bool ParseSimResultLine(std::string_view line, SimMatchResult& r, std::string& e
         error = "a match result line without a 16-digit traceHash";
         return false;
     }
-    if (r.stars < 0 || r.stars > 3 || r.seconds < 0 || r.touchCatches < 0 || r.sightCatches < 0 || r.frees < 0 ||
-        r.logged.errors < 0 || r.logged.warnings < 0 ||
+    if (r.stars < 0 || r.stars > 3 || r.seconds < 0 || r.touchCatches < 0 || r.sightCatches < 0 || r.frees < 0 || r.firstCatch < -1 ||
+        r.afterEnd < 0 || r.dryFrames < 0 || r.logged.errors < 0 || r.logged.warnings < 0 ||
         !ReadSpots(n.Member("caughtAt"), r.caughtAt) || !ReadSpots(n.Member("restAt"), r.restAt) ||
         !ReadFraming(n.Member("framing"), r.framing)) {
         error = "a match result line with missing or bad fields";
@@ -332,6 +275,7 @@ SimSummary SummariseSims(const std::vector<SimMatchResult>& results) {
     SimSummary s;
     double sum = 0, squares = 0;
     int ended = 0;
+    std::vector<double> firstCatches;
     s.traceHash = engine::kTraceHashStart;
     for (const SimMatchResult& r : results) {
         ++s.matches;
@@ -340,6 +284,12 @@ SimSummary SummariseSims(const std::vector<SimMatchResult>& results) {
         s.sightCatches += r.sightCatches;
         s.frees += r.frees;
         for (int i = 0; i < kFramingShapes; ++i) s.framing[i].Add(r.framing[i]);
+        s.afterEnd += r.afterEnd;
+        s.dryFrames += r.dryFrames;
+        if (r.firstCatch >= 0) {
+            firstCatches.push_back(r.firstCatch);
+            s.firstSecondCatches += r.firstCatch <= kInstantCatchSeconds;
+        }
         if (!r.ended) {
             ++s.notEnded;
             continue;
@@ -354,6 +304,14 @@ SimSummary SummariseSims(const std::vector<SimMatchResult>& results) {
     if (ended > 0) {
         s.meanSeconds = sum / ended;
         s.sdSeconds = std::sqrt(std::max(0.0, squares / ended - s.meanSeconds * s.meanSeconds));
+    }
+    s.withCatch = static_cast<int>(firstCatches.size());
+    if (!firstCatches.empty()) {
+        std::sort(firstCatches.begin(), firstCatches.end());
+        const size_t n = firstCatches.size();
+        s.firstCatchMedian = n % 2 ? firstCatches[n / 2] : (firstCatches[n / 2 - 1] + firstCatches[n / 2]) / 2;
+        // The nearest rank: the time a tenth of the matches had their first catch by.
+        s.firstCatchP10 = firstCatches[static_cast<size_t>(std::ceil(0.1 * static_cast<double>(n))) - 1];
     }
     return s;
 }

@@ -56,6 +56,11 @@ struct SimMatchResult {
     double seconds = 0;       // from Hide or Seek to the end
     bool byClock = false;     // the time ran out
     int touchCatches = 0, sightCatches = 0, frees = 0;
+    double firstCatch = -1;  // seconds from the seekers' release to the first catch; -1: none
+    // Catches, frees, revivals, and writes of the caught count, the winner or
+    // the caught sound once the match had ended: the end decides everything.
+    int afterEnd = 0;
+    int dryFrames = 0;  // frames a character that can swim stood in water without swimming
     std::vector<SimSpot> caughtAt;  // where hiders were caught
     std::vector<SimSpot> restAt;    // where free hiders stood still, sampled each second
     uint64_t traceHash = 0;         // of the match's play: its trace less looks and sounds (engine::HashTraceText)
@@ -87,6 +92,11 @@ struct SimSummary {
     int stars[4] = {0, 0, 0, 0};
     double meanSeconds = 0, sdSeconds = 0;  // of the matches that ended
     int touchCatches = 0, sightCatches = 0, frees = 0;
+    // From the release to the first catch, over the matches with a catch.
+    int withCatch = 0;
+    double firstCatchMedian = 0, firstCatchP10 = 0;
+    int firstSecondCatches = 0;  // matches with a catch within a second of the release
+    int afterEnd = 0, dryFrames = 0;
     // Of every match's trace hash in the order of the results: the same seed
     // gives the same number however the matches were shared out.
     uint64_t traceHash = 0;
@@ -94,3 +104,6 @@ struct SimSummary {
 };
 
 SimSummary SummariseSims(const std::vector<SimMatchResult>& results);
+
+// How soon after the release a catch counts as one the hiders never had a chance against.
+inline constexpr double kInstantCatchSeconds = 1.0;

@@ -29,16 +29,7 @@ float Nearest(const std::vector<engine::Vec3>& seekers, engine::Vec3 p) {
 // How close a way passes to the nearest seeker.
 float Closest(const std::vector<engine::Vec3>& seekers, engine::Vec3 from, const std::vector<engine::Vec3>& way) {
     float best = kInfinity;
-    engine::Vec3 a = from;
-    for (const engine::Vec3& b : way) {
-        for (const engine::Vec3& s : seekers) {
-            const engine::Vec2 ab(b.x - a.x, b.z - a.z), as(s.x - a.x, s.z - a.z);
-            const float len2 = glm::dot(ab, ab);
-            const float t = len2 > 0 ? std::clamp(glm::dot(as, ab) / len2, 0.0f, 1.0f) : 0.0f;
-            best = std::min(best, engine::Length(as - ab * t));
-        }
-        a = b;
-    }
+    for (const engine::Vec3& s : seekers) best = std::min(best, engine::FlatDistanceToWay(s, from, way));
     return best;
 }
 

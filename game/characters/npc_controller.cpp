@@ -1,5 +1,8 @@
 #include "game/characters/npc_controller.h"
 
+#include <algorithm>
+
+#include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "game/characters/field_of_view.h"
 #include "game/match/game_manager.h"
@@ -20,6 +23,9 @@ void NPCController::DescribeFields(engine::RecordFields<NPCController>& f) {
 }
 
 FieldOfView* NPCController::Vision() const { return _npcFieldOfView.Get(); }
+
+bool NPCController::CanSwim() const { return _aniNPC && _aniNPC->HasParameter("IsSwim"); }
+bool NPCController::IsSwimming() const { return _aniNPC && _aniNPC->GetBool("IsSwim"); }
 
 void NPCController::SetAnimBool(const char* parameter, bool value) { _aniNPC->SetBool(parameter, value); }
 
@@ -50,9 +56,11 @@ void NPCController::UsedItem(ItemType itemType, engine::Ref<engine::Transform>) 
                                                     : NavLinkType::NONE;
 }
 
+// Every catch and every free goes through these two, by touch, by sight or by
+// the player's own run: once the match is decided they change nothing.
 void NPCController::KillNPC(NPCController* target, const char* how) {
     if (!target || target->_npcmode != NPCMode::HIDER || target->_npcstatus == NPCStatus::DIE ||
-        target->_npcstatus == NPCStatus::REVIVAL)
+        target->_npcstatus == NPCStatus::REVIVAL || GameManager::Instance()->IsMatchOver())
         return;
     engine::TraceEvent("catch", [&](engine::JsonWriter& w) {
         w.Member("who", match_trace::NameOf(this));
@@ -71,7 +79,7 @@ void NPCController::KillNPC(NPCController* target, const char* how) {
 
 void NPCController::HelpNPCDie(NPCController* target) {
     if (_npcmode != NPCMode::HIDER || !target || target->_npcmode != NPCMode::HIDER ||
-        target->_npcstatus != NPCStatus::DIE)
+        target->_npcstatus != NPCStatus::DIE || GameManager::Instance()->IsMatchOver())
         return;
     engine::TraceEvent("free", [&](engine::JsonWriter& w) {
         w.Member("who", match_trace::NameOf(this));
@@ -121,12 +129,23 @@ void NPCController::OnCollisionBegin(const engine::Collision& collision) {
     } else if (other->CompareTag("Player") && _npcmode == NPCMode::SEEKER) {
         KillNPC(other->GetComponent<NPCController>());
     }
-    if (other->CompareTag("Water"))
+    if (other->CompareTag("Water")) {
+        if (!std::count(_waterTouched.begin(), _waterTouched.end(), collision.collider))
+            _waterTouched.push_back(collision.collider);
         SetAnimBool("IsSwim", true);
-    else if (other->CompareTag("Plane"))
-        SetAnimBool("IsSwim", false);
+    } else if (other->CompareTag("Plane")) {
+        SetAnimBool("IsSwim", TouchesWater());  // the ground ends swimming, once no water floor is touched
+    }
 }
 
 void NPCController::OnCollisionEnd(const engine::Collision& collision) {
-    if (collision.object && collision.object->CompareTag("Water")) SetAnimBool("IsSwim", false);
+    if (!collision.object || !collision.object->CompareTag("Water")) return;
+    std::erase(_waterTouched, collision.collider);
+    SetAnimBool("IsSwim", TouchesWater());
+}
+
+bool NPCController::TouchesWater() {
+    // A floor that is gone or hidden ends no contact: it is simply no longer touched.
+    std::erase_if(_waterTouched, [](const engine::Ref<engine::Collider>& c) { return !c || !c->IsShown(); });
+    return !_waterTouched.empty();
 }

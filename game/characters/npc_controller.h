@@ -3,6 +3,8 @@
 // which seekers catch hiders (by sight and by touch) and hiders free caught
 // team-mates (by touch).
 
+#include <vector>
+
 #include "engine/anim/animator.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -19,7 +21,11 @@ public:
     NPCMode NpcMode() const { return _npcmode; }
     void NpcMode(NPCMode value) { UpdateNPCMode(value); }
     float MoveSpeed() const { return _moveSpeed; }
-    void MoveSpeed(float value) { _moveSpeed = value; }
+    // The speed the character moves at: a change reaches whatever moves it now.
+    void MoveSpeed(float value) {
+        _moveSpeed = value;
+        OnMoveSpeedChanged();
+    }
     NPCStatus Npcstatus() const { return _npcstatus; }
 
     virtual void UpdateStatus(NPCStatus /*status*/) {}
@@ -39,6 +45,8 @@ public:
     float MoveSpeedRealTime() const { return _moveSpeedRealTime; }
     bool IsAniMove() const { return _isAniMove; }
     bool IsAniRun() const { return _isAniRun; }
+    bool CanSwim() const;     // its animation has the swimming parameter
+    bool IsSwimming() const;  // the swimming animation is on
     FieldOfView* Vision() const;
 
     static void DescribeFields(engine::RecordFields<NPCController>& f);
@@ -50,6 +58,11 @@ protected:
     void OnCollisionEnd(const engine::Collision& collision) override;
     std::vector<std::string> CollisionTagsRead() const override { return {"Enemy", "Player", "Water", "Plane"}; }
     void SetAnimBool(const char* parameter, bool value);
+    virtual void OnMoveSpeedChanged() {}
+    // Whether it touches a water floor now: a character swims while it touches
+    // any, also across the seam of two and at the foot of a bank. The base
+    // keeps the water floors its collider's contacts began and have not ended.
+    virtual bool TouchesWater();
 
     NPCMode _npcmode = NPCMode::NONE;
     NPCStatus _npcstatus = NPCStatus::NONE;
@@ -66,4 +79,5 @@ protected:
     NavLinkType _navLinkType = NavLinkType::NONE;
     engine::Ref<engine::Transform> _transfBodyNPC;
     int _indexBody = 0;
+    std::vector<engine::Ref<engine::Collider>> _waterTouched;
 };

@@ -1,5 +1,6 @@
 #include "game/characters/player_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -7,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/physics_body.h"
+#include "engine/physics/physics_world.h"
 #include "game/input/floating_joystick.h"
 #include "game/match/game_manager.h"
 #include "game/match/match_trace.h"
@@ -25,8 +27,31 @@ void PlayerController::OnFirstFrame() {
     _joystickPlayer = engine::Ref<FloatingJoystick>(CanvasManager::Instance()->GetJoyStick());
     if (_joystickPlayer) _joystickPlayer->Object().SetActive(false);
     SetNPCBody(PlayerPrefManager::GetShopData().EquipedID);
-    _charCtrl->SimpleMove({0.5f, 0, 0});
-    _charCtrl->SimpleMove({-0.5f, 0, 0});
+    SimpleMove({0.5f, 0, 0});
+    SimpleMove({-0.5f, 0, 0});
+}
+
+void PlayerController::SimpleMove(engine::Vec3 velocity) {
+    _moveHitWater = _moveHitGround = false;
+    _charCtrl->SimpleMove(velocity);
+    // A move that ends touching water swims, whatever else it ran into; one
+    // that met the ground and no water ends swimming.
+    if (_moveHitWater || TouchesWater())
+        SetAnimBool("IsSwim", true);
+    else if (_moveHitGround)
+        SetAnimBool("IsSwim", false);
+}
+
+bool PlayerController::TouchesWater() {
+    auto* physics = engine::PhysicsWorld::Of(GetWorld());
+    if (!physics || !_charCtrl) return false;
+    // The capsule's lowest sphere, grown by the skin it keeps and a centimetre.
+    const engine::CharacterMover& mover = *_charCtrl;
+    const float r = mover.Radius();
+    const engine::Vec3 lowest = GetTransform().TransformPoint(mover.Center() - engine::Vec3(0, mover.Height() / 2 - r, 0));
+    physics->OverlapSphere(lowest, r + mover.SkinWidth() + 0.01f, engine::LayerMask::All(), _touching);
+    return std::any_of(_touching.begin(), _touching.end(),
+                       [](const engine::Collider* c) { return c->Object().CompareTag("Water"); });
 }
 
 void PlayerController::OnTick() {
@@ -51,6 +76,10 @@ void PlayerController::OnTick() {
             _moveSpeedRealTime = RunSpeed();
             SetAnimBool("IsMove", true);
             SetAnimBool("IsRun", true);
+        } else if (!_isUsedFast && !_isUsedSlow) {
+            // A seeker running on keeps pace with its role's speed, which the end
+            // game raises step by step while the joystick may be held all along.
+            _moveSpeedRealTime = RunSpeed();
         }
     } else if (_isAniMove) {
         _aniTimeMove = 0;
@@ -65,7 +94,7 @@ void PlayerController::MoveCharacter(engine::Vec2 direction) {
     engine::Transform& t = GetTransform();
     const float angle = engine::SmoothDampAngle(t.Yaw(), targetAngle, _turnSmoothVelocity, _turnSmoothTime, DeltaTime());
     t.SetRotation(engine::QuatFromYaw(angle));
-    _charCtrl->SimpleMove(engine::Vec3(direction.x, 0, direction.y) * _moveSpeedRealTime);
+    SimpleMove(engine::Vec3(direction.x, 0, direction.y) * _moveSpeedRealTime);
 }
 
 void PlayerController::OnMoverHit(const engine::MoverHit& hit) {
@@ -83,10 +112,9 @@ void PlayerController::OnMoverHit(const engine::MoverHit& hit) {
         else
             KillNPC(npc);
     }
-    if (other->CompareTag("Water"))
-        SetAnimBool("IsSwim", true);
-    else if (other->CompareTag("Plane"))
-        SetAnimBool("IsSwim", false);
+    // Swimming is settled once the whole move is known (SimpleMove), not by the order of its hits.
+    _moveHitWater |= other->CompareTag("Water");
+    _moveHitGround |= other->CompareTag("Plane");
 }
 
 void PlayerController::StopMoving() {

@@ -4,6 +4,8 @@
 // it pushes loose bodies, catches or frees AI characters it bumps into, and
 // reacts to fast, slow and teleport items.
 
+#include <vector>
+
 #include "engine/core/sequence.h"
 #include "engine/physics/character_mover.h"
 #include "game/characters/npc_controller.h"
@@ -23,9 +25,14 @@ protected:
     void OnFirstFrame() override;
     void OnTick() override;
     void OnMoverHit(const engine::MoverHit& hit) override;
+    // The mover raises no contacts with the floors it stands on (it keeps its
+    // skin width above them), and a move's hits do not always name the floor:
+    // the player looks under its capsule instead.
+    bool TouchesWater() override;
 
 private:
     void StopMoving();
+    void SimpleMove(engine::Vec3 velocity);  // the mover's, and swimming by what the move touched
     float RunSpeed() const { return _moveSpeed + _offsetSpeedPlayerForNPC; }
     engine::Sequence FastSpeed();
     engine::Sequence SlowSpeed();
@@ -41,4 +48,6 @@ private:
     bool _isTeleport = false;
     bool _isUsedFast = false;
     bool _isUsedSlow = false;
+    bool _moveHitWater = false, _moveHitGround = false;  // what the move under way ran into
+    std::vector<engine::Collider*> _touching;           // scratch for TouchesWater
 };

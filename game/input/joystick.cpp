@@ -21,9 +21,14 @@ void Joystick::OnFirstFrame() {
     handle->anchoredPosition = {0, 0};
 }
 
-void Joystick::OnPointerDown(const engine::PointerEvent& e) { OnDrag(e); }
+void Joystick::OnPointerDown(const engine::PointerEvent& e) {
+    if (HoldsFinger()) return;
+    _fingerId = e.pointerId;
+    OnDrag(e);
+}
 
 void Joystick::OnDrag(const engine::PointerEvent& e) {
+    if (!Follows(e)) return;
     cam = nullptr;
     const engine::Vec2 position = background->ScreenPosition();
     const engine::Vec2 radius = background->Size() / 2.0f;
@@ -64,7 +69,9 @@ float Joystick::SnapFloat(float value, ::AxisOptions snapAxis) const {
     return value;
 }
 
-void Joystick::OnPointerUp(const engine::PointerEvent&) {
+void Joystick::OnPointerUp(const engine::PointerEvent& e) {
+    if (!Follows(e)) return;
+    _fingerId = kNoFinger;
     input = {0, 0};
     handle->anchoredPosition = {0, 0};
 }
@@ -88,6 +95,7 @@ void FloatingJoystick::OnFirstFrame() {
 }
 
 void FloatingJoystick::OnPointerDown(const engine::PointerEvent& e) {
+    if (HoldsFinger()) return;  // a second finger does not take the ring over
     IsActive = true;
     background->anchoredPosition = ScreenPointToAnchoredPosition(e.position);
     background->Object().SetActive(true);
@@ -95,6 +103,7 @@ void FloatingJoystick::OnPointerDown(const engine::PointerEvent& e) {
 }
 
 void FloatingJoystick::OnPointerUp(const engine::PointerEvent& e) {
+    if (!Follows(e)) return;  // another finger lifted: the first still steers
     IsActive = false;
     background->Object().SetActive(false);
     Joystick::OnPointerUp(e);

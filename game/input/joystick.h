@@ -54,6 +54,12 @@ public:
 
 protected:
     void OnFirstFrame() override;
+    // A hidden area hears no lift of the finger on it: it takes the next one.
+    void OnHide() override { _fingerId = kNoFinger; }
+    // The joystick follows the first finger down on its area until that finger
+    // lifts; others landing meanwhile neither move nor release it.
+    bool HoldsFinger() const { return _fingerId != kNoFinger; }
+    bool Follows(const engine::PointerEvent& e) const { return _fingerId == e.pointerId; }
     virtual void HandleInput(float magnitude, engine::Vec2 normalised, engine::Vec2 radius, engine::Camera* cam);
     void FormatInput();
     float SnapFloat(float value, ::AxisOptions snapAxis) const;
@@ -69,4 +75,8 @@ protected:
     engine::Ref<engine::Canvas> canvas;
     engine::Camera* cam = nullptr;  // screen-space canvases are seen through no camera
     engine::Vec2 input{0, 0};
+
+private:
+    static constexpr int kNoFinger = -1;
+    int _fingerId = kNoFinger;
 };

@@ -1,6 +1,7 @@
 #include "game/match/game_manager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/world.h"
@@ -187,12 +188,28 @@ engine::Sequence GameManager::StartAIAndCountTime_Timer() {
     _countTimePlay_Timer = StartSequence(CountTimeGamePlay());
 }
 
+// The clock's steps in a match: a step that does not divide the length rounds
+// up to a whole step more (60 s in steps of 7 last 63 s), one that does ends on
+// the length even when it is no exact binary fraction (6 s in steps of 0.6).
+int GameManager::ClockSteps() const {
+    if (!(MaxTimeGameplay > 0)) return 0;
+    if (!(_timeStepGamePlay > 0)) return std::numeric_limits<int>::max();  // it never counts down
+    const double steps = static_cast<double>(MaxTimeGameplay) / static_cast<double>(_timeStepGamePlay);
+    const double whole = std::abs(steps - std::round(steps)) < 1e-4 ? std::round(steps) : std::ceil(steps);
+    return static_cast<int>(std::min(whole, static_cast<double>(std::numeric_limits<int>::max())));
+}
+
 engine::Sequence GameManager::CountTimeGamePlay() {
     CanvasManager& canvas = *CanvasManager::Instance();
-    while (_timeGamePlay > 0) {
+    // The time left is counted from whole steps, not summed: a sum of steps like
+    // 0.6 leaves a sliver over after the last one, and the clock ran a step more.
+    const int steps = ClockSteps();
+    for (int step = 1; step <= steps && _timeGamePlay > 0; ++step) {
         canvas.UpdateUIGamePlayTimebar(_timeGamePlay);
         co_await engine::WaitSeconds{_timeStepGamePlay};
-        _timeGamePlay -= _timeStepGamePlay;
+        if (IsMatchOver()) co_return;  // decided by a catch this frame: the time-out decides nothing
+        const double left = static_cast<double>(MaxTimeGameplay) - step * static_cast<double>(_timeStepGamePlay);
+        _timeGamePlay = static_cast<float>(step < steps ? left : std::min(left, 0.0));
         if (_timeGamePlay <= _timeFreeSpeedAndViewEndGame && !_increaseSpeedAndViewEndGameTimer)
             _increaseSpeedAndViewEndGameTimer = StartSequence(IncreaseSpeedAndViewEndGame_Timer());
     }

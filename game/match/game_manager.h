@@ -41,6 +41,8 @@ public:
 
     // ---- the match ----
     void StartGame(GameMode gameMode);
+    // Decided: from ENDGAME on no catch, free or revival changes the match.
+    bool IsMatchOver() const { return _gameStatus == GameState::ENDGAME; }
     bool CheckAllHiderIsDie();
     void EndGame();
 
@@ -70,6 +72,7 @@ private:
     engine::Sequence ShowCountStart();
     engine::Sequence StartAIAndCountTime_Timer();
     engine::Sequence CountTimeGamePlay();
+    int ClockSteps() const;
     engine::Sequence IncreaseSpeedAndViewEndGame_Timer();
     engine::Sequence DelayShowEndGame(bool isWin, int countStar, float time);
 

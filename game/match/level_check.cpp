@@ -113,7 +113,9 @@ private:
     void Fault(std::string path, std::string message) { faults_.push_back({std::move(path), std::move(message)}); }
     engine::SceneObject* Named(const engine::JsonNode& component, const char* field, const std::string& ownerPath);
     void CheckSettings(const GameManager& gm, const std::string& path, int spawns);
-    bool OnSurface(engine::SceneObject& point, const char* what, Vec3& onSurface);
+    bool OnSurface(Vec3 p, Vec3& onSurface) const;
+    bool MovePointOnSurface(engine::SceneObject& point, Vec3& onSurface);
+    bool SpawnPointOnSurface(engine::SceneObject& point, Vec3& onSurface);
     bool Reaches(Vec3 from, Vec3 to);
     void CheckPoints(engine::SceneObject* spawns, engine::SceneObject* movePoints);
     void CheckLinks();
@@ -175,17 +177,38 @@ void Checker::CheckSettings(const GameManager& gm, const std::string& path, int 
 }
 
 // On the hiders' surface: a walkable point close across and up or down.
-bool Checker::OnSurface(engine::SceneObject& point, const char* what, Vec3& onSurface) {
-    const Vec3 p = point.GetTransform().Position();
+bool Checker::OnSurface(Vec3 p, Vec3& onSurface) const {
     const float reach = std::hypot(kOnSurfaceAcross, kOnSurfaceUpDown);
     Vec3 found{};
-    if (nav_ && nav_->SamplePosition(p, reach, 0xffffffffu, &found, hiderAgent_) && Across(found, p) <= kOnSurfaceAcross &&
-        std::abs(found.y - p.y) <= kOnSurfaceUpDown) {
-        onSurface = found;
-        return true;
-    }
-    Fault(point.Path(), std::string(what) + " at " + Metres(p) + " is off the hider surface: no walkable point within " +
-                            "0.5 m across and 1 m up or down");
+    if (!nav_ || !nav_->SamplePosition(p, reach, 0xffffffffu, &found, hiderAgent_) || Across(found, p) > kOnSurfaceAcross ||
+        std::abs(found.y - p.y) > kOnSurfaceUpDown)
+        return false;
+    onSurface = found;
+    return true;
+}
+
+const char* const kOffSurface = "is off the hider surface: no walkable point within 0.5 m across and 1 m up or down";
+
+bool Checker::MovePointOnSurface(engine::SceneObject& point, Vec3& onSurface) {
+    const Vec3 p = point.GetTransform().Position();
+    if (OnSurface(p, onSurface)) return true;
+    Fault(point.Path(), "move point at " + Metres(p) + " " + kOffSurface);
+    return false;
+}
+
+// The game puts a spawn point's character at the point's position inside its
+// container, taken as a world position (as if the container stood at the
+// origin), so that is the place checked.
+bool Checker::SpawnPointOnSurface(engine::SceneObject& point, Vec3& onSurface) {
+    const engine::Transform& t = point.GetTransform();
+    const Vec3 placed = t.LocalPosition();
+    if (OnSurface(placed, onSurface)) return true;
+    std::string why = "spawn point at " + Metres(placed) + " " + kOffSurface;
+    if (engine::Distance(placed, t.Position()) > 1e-3f && point.Parent())
+        why += " (the game places its AI character at the point's position inside " + point.Parent()->Name() +
+               ", taken as a world position; " + point.Parent()->Name() + " stands at " +
+               Metres(point.Parent()->GetTransform().Position()) + ")";
+    Fault(point.Path(), why);
     return false;
 }
 
@@ -224,7 +247,7 @@ void Checker::CheckPoints(engine::SceneObject* spawns, engine::SceneObject* move
     std::vector<std::string> startPaths;
     for (int i = 0; spawns && i < spawns->ChildCount(); ++i) {
         Vec3 p;
-        if (OnSurface(spawns->Child(i), "spawn point", p)) {
+        if (SpawnPointOnSurface(spawns->Child(i), p)) {
             starts.push_back(p);
             startPaths.push_back(spawns->Child(i).Path());
         }
@@ -238,7 +261,7 @@ void Checker::CheckPoints(engine::SceneObject* spawns, engine::SceneObject* move
     for (int i = 0; movePoints && i < movePoints->ChildCount(); ++i) {
         engine::SceneObject& point = movePoints->Child(i);
         Vec3 p;
-        if (!OnSurface(point, "move point", p)) continue;
+        if (!MovePointOnSurface(point, p)) continue;
         std::string from;
         int unreached = 0;
         for (size_t s = 0; s < starts.size(); ++s)

@@ -80,12 +80,13 @@ std::vector<MatchViolation> MatchInvariants::CheckFrame(engine::World&) {
     if (scene_.Get() != gm) {  // a new scene: forget the last one
         scene_ = GameManager::Instance();
         endFrames_ = 0;
-        decidedBy_.clear();
         caughtAt_.clear();
+        lastStatus_.clear();
     }
     CheckLists(*gm, out);
     CheckSides(*gm, out);
     CheckStatuses(*gm, out);
+    CheckAfterTheEnd(*gm, out);
     return out;
 }
 
@@ -159,13 +160,13 @@ void MatchInvariants::CheckStatuses(const GameManager& gm, std::vector<MatchViol
     const bool playing = state == GameState::START || state == GameState::ENDGAME;
     const bool released = playing && gm.TimeGamePlay() < gm.MaxTimeGameplay;  // the clock has begun to run
     // The end of the match (EndGame) runs in the first or second frame of
-    // ENDGAME and settles the seekers by the winner it reads then; the AI may
-    // go on catching afterwards and change the winner, which decides nothing.
+    // ENDGAME and settles the seekers by the winner, which nothing changes
+    // after (CheckAfterTheEnd).
     endFrames_ = state == GameState::ENDGAME ? endFrames_ + 1 : 0;
-    if (endFrames_ == 0) decidedBy_.clear();
-    if (endFrames_ >= 1 && endFrames_ <= 2 &&
-        std::find(decidedBy_.begin(), decidedBy_.end(), gm.TeamWin()) == decidedBy_.end())
-        decidedBy_.push_back(gm.TeamWin());
+    if (endFrames_ == 1) {
+        endWinner_ = gm.TeamWin();
+        endCaught_ = gm.CountNPCIsDie();
+    }
     const bool ended = endFrames_ >= 2;
     const std::vector<const NPCController*> hiders = Living(gm.ListHiderCtrl), seekers = Living(gm.ListSeekerCtrl);
 
@@ -235,15 +236,37 @@ void MatchInvariants::CheckStatuses(const GameManager& gm, std::vector<MatchViol
     // At the end the seekers win or lose with their side, or, when nobody won
     // (the player was caught), play on.
     if (!ended || seekers.empty()) return;
-    for (const GameMode w : decidedBy_) {
-        const NPCStatus due = w == GameMode::SEEKER ? NPCStatus::WIN : NPCStatus::LOSE;
-        const bool settled = std::all_of(seekers.begin(), seekers.end(), [&](const NPCController* c) {
-            return w == GameMode::NONE ? !IsEnd(c->Npcstatus()) : c->Npcstatus() == due;
-        });
-        if (settled) return;
-    }
-    std::string fates, winners;
+    const GameMode w = endWinner_;
+    const NPCStatus due = w == GameMode::SEEKER ? NPCStatus::WIN : NPCStatus::LOSE;
+    const bool settled = std::all_of(seekers.begin(), seekers.end(), [&](const NPCController* c) {
+        return w == GameMode::NONE ? !IsEnd(c->Npcstatus()) : c->Npcstatus() == due;
+    });
+    if (settled) return;
+    std::string fates;
     for (const NPCController* c : seekers) fates += (fates.empty() ? "" : ", ") + NameOf(c) + " " + Text(c->Npcstatus());
-    for (const GameMode w : decidedBy_) winners += (winners.empty() ? "" : " then ") + engine::EnumText(w);
-    out.push_back({"status allowed", "at the end the seekers are " + fates + ", but the winner was " + winners});
+    out.push_back({"status allowed", "at the end the seekers are " + fates + ", but the winner was " + engine::EnumText(w)});
+}
+
+// Once the match has ended nothing changes it: the winner and the caught count
+// stay as the end found them, and no hider is caught, freed or gets up again
+// (the end itself turns the free ones, the one getting up too, to WIN or LOSE).
+void MatchInvariants::CheckAfterTheEnd(const GameManager& gm, std::vector<MatchViolation>& out) {
+    const bool after = endFrames_ >= 2;
+    if (after && gm.TeamWin() != endWinner_)
+        out.push_back({"nothing changes after the end", std::string("the winner was ") + engine::EnumText(endWinner_) +
+                                                            " when the match ended, now it is " +
+                                                            engine::EnumText(gm.TeamWin())});
+    if (after && gm.CountNPCIsDie() != endCaught_)
+        out.push_back({"nothing changes after the end", "the caught count was " + std::to_string(endCaught_) +
+                                                            " when the match ended, now it is " +
+                                                            std::to_string(gm.CountNPCIsDie())});
+    for (const NPCController* h : Living(gm.ListHiderCtrl)) {
+        const NPCStatus now = h->Npcstatus();
+        NPCStatus& last = lastStatus_[h->Object().Id()];
+        const bool ending = last == NPCStatus::REVIVAL && IsEnd(now);
+        if (after && now != last && (IsCaught(last) || IsCaught(now)) && !ending)
+            out.push_back({"nothing changes after the end",
+                           NameOf(h) + " went from " + Text(last) + " to " + Text(now) + " after the match ended"});
+        last = now;
+    }
 }

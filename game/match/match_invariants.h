@@ -2,7 +2,8 @@
 // The rules a match keeps from frame to frame, checked by the soak (hideseek
 // soak) after every frame: the caught count agrees with the caught hiders; the
 // hider and seeker lists split the characters; each character has a role and a
-// status the rules allow; nothing is reached after its object was destroyed.
+// status the rules allow; nothing changes the match once it has ended; nothing
+// is reached after its object was destroyed.
 // A broken rule is named with the values that break it.
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "game/characters/npc_types.h"
 #include "game/match/game_types.h"
 
 namespace engine {
@@ -51,12 +53,15 @@ private:
     void CheckLists(const GameManager& gm, std::vector<MatchViolation>& out) const;
     void CheckSides(const GameManager& gm, std::vector<MatchViolation>& out) const;
     void CheckStatuses(const GameManager& gm, std::vector<MatchViolation>& out);
+    void CheckAfterTheEnd(const GameManager& gm, std::vector<MatchViolation>& out);
 
     std::unique_ptr<StaleCalls> stale_;
     int64_t frames_ = 0;
     engine::Ref<GameManager> scene_;  // the manager the memory below belongs to
     int endFrames_ = 0;                 // frames in a row in ENDGAME
-    std::vector<GameMode> decidedBy_;  // the winners read in the first two of them
+    GameMode endWinner_ = GameMode::NONE;  // as the first of them found the match
+    int endCaught_ = 0;
+    std::map<uint64_t, NPCStatus> lastStatus_;  // by object id: each hider's status in the last frame
     struct CaughtHider {
         engine::Vec3 position;
         bool crossing = false;  // in a jump or teleport, which lands it last

@@ -10,14 +10,24 @@ namespace {
 bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string::npos; }
 
 // Parses `text` as the JSON object of a record; false, with why, when nothing in it can be read.
+// Text that breaks off or goes wrong part way (cut short, a byte flipped) keeps
+// the members read before the fault, and the record is read from those.
 bool ReadObject(const std::string& text, engine::JsonDocument& doc, SavedRecordDamage& damage) {
     std::string error;
-    if (IsBlank(text))
+    // JSON text never holds a NUL byte (and the parser would take one for the end).
+    const size_t nul = text.find('\0');
+    if (IsBlank(text)) {
         error = "it is empty";
-    else if (const size_t nul = text.find('\0'); nul != std::string::npos)  // JSON text never holds one
-        error = "a NUL byte at byte " + std::to_string(nul);
-    else if (doc.Parse(text, error) && !doc.Root().IsObject())
+    } else if (!doc.ParseKeepingWhatReads(std::string_view(text).substr(0, nul), error) || nul != std::string::npos) {
+        if (nul != std::string::npos) error = "a NUL byte at byte " + std::to_string(nul);
+        if (doc.Root().IsObject() && doc.Root().Size() > 0) {
+            damage.faults.push_back("the text breaks off at " + error);
+            damage.repairs.push_back("what was read before it is kept");
+            return true;
+        }
+    } else if (!doc.Root().IsObject()) {
         error = std::string("expected an object, found ") + doc.Root().KindName();
+    }
     if (error.empty()) return true;
     damage.faults.push_back(error);
     damage.repairs.push_back("the defaults are used");

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 struct Expected {
     std::vector<std::string> says;
     bool loads = false;
-    bool plays = false;  // loads, and a match on it plays to its end: only the eye meets the fault
+    bool plays = false;  // loads, and a match on it plays to its end: only the checker sees the fault
     std::vector<std::string> playing;  // of a headless match on a file that loads
     int playingStatus = 3;             // its exit status: 3 cannot end, 4 plays on but logs errors
 };
@@ -129,7 +129,6 @@ TEST_F(BadScenesTest, TheFilesThatLoadFailTheLevelCheckerAndStopAMatchAtOnce) {
         EXPECT_EQ(check.status, 1) << file << "\n" << check.out << check.err;
         EXPECT_EQ(Missing(check.out, file, e.says), "") << file << " gave: " << check.out;
 
-        // Stopped as soon as the driver sees it, not after its time limit.
         const Outcome match = Hideseek("--headless --scene " + path + " --content " + content.string() +
                                        " --mode hider --seed 1 --trace --quiet --prefs " + prefs);
         if (e.plays) {

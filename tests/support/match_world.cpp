@@ -13,11 +13,11 @@ using Json = nlohmann::ordered_json;
 Json Position(engine::Vec3 p) { return Json::array({p.x, p.y, p.z}); }
 
 Json Points(const std::string& id, const std::string& name, const std::string& prefix,
-            const std::vector<engine::Vec3>& points) {
+            const std::vector<engine::Vec3>& points, engine::Vec3 at = {0, 0, 0}) {
     Json children = Json::array();
     for (size_t i = 0; i < points.size(); ++i)
         children.push_back({{"name", prefix + std::to_string(i + 1)}, {"position", Position(points[i])}});
-    return {{"id", id}, {"name", name}, {"children", children}};
+    return {{"id", id}, {"name", name}, {"position", Position(at)}, {"children", children}};
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ std::string MatchScene(const MatchSetup& s) {
                        {"layer", "Ground"},
                        {"position", Position({0, -0.25f, 0})},
                        {"components", {{{"type", "BoxCollider"}, {"size", Json::array({44, 0.5, 44})}}}}});
-    objects.push_back(Points("spawn_points", "SpawnPoints", "Spawn", s.spawns));
+    objects.push_back(Points("spawn_points", "SpawnPoints", "Spawn", s.spawns, s.spawnParent));
     objects.push_back(Points("move_points", "MovePoints", "Point", s.movePoints));
     objects.push_back({{"id", "npcs"}, {"name", "NPCs"}});
     objects.push_back({{"template", "templates/player.json"}, {"id", "player"}, {"name", "Player"},

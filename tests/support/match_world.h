@@ -27,6 +27,9 @@ struct MatchSetup {
     float speedUpFor = 5;
     // Spread far enough apart that nobody sees or touches anybody at the start.
     std::vector<engine::Vec3> spawns = {{-15, 0, -15}, {15, 0, -15}, {-15, 0, 15}, {15, 0, 15}, {0, 0, 15}};
+    // Where the spawn points' container stands. The game places each AI
+    // character at its point's position inside the container.
+    engine::Vec3 spawnParent{0, 0, 0};
     std::vector<engine::Vec3> movePoints;
     engine::Vec3 player{0, 0.05f, -15};
     // The follow camera's rig: where it stands from the player and how it is turned (pitch, yaw, roll).

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <limits>
@@ -172,6 +173,18 @@ TEST_F(NavigationTest, LinksFarApartAndOneWayAreFollowed) {
     link({2, 0, 0}, {38, 0, 0});
     link({40, 0, 2}, {40, 0, 38});
     Surface(kHider);
+
+    // The way as a query sees it: FindPath knows no links, FindRoute crosses both.
+    std::vector<Vec3> corners;
+    EXPECT_FALSE(nav().FindPath({-2, 0, 0}, {41, 0, 41}, kHider, corners));
+    ASSERT_TRUE(nav().FindRoute({-2, 0, 0}, {41, 0, 41}, kHider, corners));
+    auto passes = [&](Vec3 p) {
+        return std::any_of(corners.begin(), corners.end(), [&](Vec3 c) { return glm::length(c - p) < 0.5f; });
+    };
+    EXPECT_TRUE(passes({2, 0, 0}) && passes({38, 0, 0}) && passes({40, 0, 2}) && passes({40, 0, 38}));
+    EXPECT_LT(glm::length(corners.back() - Vec3(41, 0, 41)), 0.5f);
+    EXPECT_FALSE(nav().FindRoute({41, 0, 41}, {0, 0, 0}, kHider, corners));  // one way only
+    EXPECT_FALSE(corners.empty());  // as far as it walks
 
     auto& agent = Agent({-2, 0, 0});
     agent.SetDestination({41, 0, 41});

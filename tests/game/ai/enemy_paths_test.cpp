@@ -367,3 +367,42 @@ TEST_F(AIHiders, AFreeHiderWalksToACaughtTeamMateAndFreesItByTouch) {
 }
 
 }  // namespace
+
+// ---- the head start: the drawn seekers wait, and hiders keep out of their reach ----
+
+// A hider west of a waiting seeker, with a point beyond the seeker and one to
+// the north: the way to the first runs right past it.
+constexpr engine::Vec3 kWaitingSeeker{0, 0, 0};
+constexpr engine::Vec3 kHiderStart{-15, 0, 0};
+const std::vector<engine::Vec3> kBeyondAndNorth = {{15, 0, 0}, {-15, 0, 15}};
+
+TEST(AIHidersInTheHeadStart, ChooseAPointWhoseWayKeepsOutOfTheWaitingSeekersReach) {
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        MatchWorld t(Arena(1, 3, kBeyondAndNorth));
+        t.world().GetRandom().Seed(seed);
+        t.StartIn(GameMode::HIDER);
+        EnemyController& h = *WithRole(t, NPCMode::HIDER).at(0);
+        t.Place(*DrawnSeekers(t).at(0), kWaitingSeeker);
+        t.Place(h, kHiderStart);
+        t.Step(2);
+        ASSERT_EQ(h.Npcstatus(), NPCStatus::MOVE);
+        EXPECT_EQ(h.IndexPoint(), 1);
+    }
+}
+
+TEST_F(AIHiders, InTheHeadStartAHiderWhoseWayRunsPastAWaitingSeekerTakesAnotherPoint) {
+    Start(Arena(1, 3, kBeyondAndNorth));
+    EnemyController& h = *hiders[0];
+    t->Place(*seeker, kWaitingSeeker);
+    t->Place(h, kHiderStart);
+    SetFree(*t, 1, false);  // as if another hider rested there: only the point beyond is left
+    ToMove();
+    ASSERT_EQ(h.IndexPoint(), 0);
+    SetFree(*t, 1, true);
+    // Near the seeker it turns off to the north point instead of walking on past it.
+    ASSERT_GT(StepUntil(*t, [&] { return h.IndexPoint() != 0 || Flat(Pos(h), kWaitingSeeker) < 3; }), 0);
+    EXPECT_EQ(h.IndexPoint(), 1);
+    t->StepSeconds(3);
+    EXPECT_GT(Flat(Pos(h), kWaitingSeeker), 5.5f);
+}

@@ -24,10 +24,16 @@ protected:
         MatchSetup s;
         s.hideSpeed = 0;
         s.seekSpeed = 0;
-        // A shallow pond with a mat along its east side, both a little above the ground.
+        // A shallow pond with a mat along its east side, both a little above the
+        // ground; west of it a second pond, edge to edge with the first, and a
+        // bank of ground beyond.
         s.extraObjects = R"({"name": "Pond", "tag": "Water", "layer": "Water", "position": [0, 0.05, 10],
                               "components": [{"type": "BoxCollider", "size": [4, 0.1, 4]}]},
                             {"name": "Mat", "layer": "Ground", "position": [4, 0.05, 10],
+                              "components": [{"type": "BoxCollider", "size": [4, 0.1, 4]}]},
+                            {"name": "PondWest", "tag": "Water", "layer": "Water", "position": [-4, 0.05, 10],
+                              "components": [{"type": "BoxCollider", "size": [4, 0.1, 4]}]},
+                            {"name": "Bank", "tag": "Plane", "layer": "Ground", "position": [-8, 0.05, 10],
                               "components": [{"type": "BoxCollider", "size": [4, 0.1, 4]}]})";
         return s;
     }
@@ -170,6 +176,22 @@ TEST_F(CharacterRules, WaterTurnsSwimmingOnOtherThingsLeaveItAndLeavingTheWaterT
     t.Place(h, {0, 0, 14});  // down onto the ground, tagged as such
     t.Step(2);
     EXPECT_FALSE(Swims(h));
+}
+
+TEST_F(CharacterRules, ACharacterSwimsWhileItTouchesAnyWaterFloor) {
+    EnemyController& h = *hiders[0];
+    struct Stop {
+        float x;
+        bool swims;
+        const char* where;
+    };
+    for (const Stop& stop : {Stop{0, true, "in the pond"}, Stop{-2, true, "on the seam of the two ponds"},
+                             Stop{-4, true, "in the west pond alone"}, Stop{-6, true, "at the bank, still in the west pond"},
+                             Stop{-8, false, "on the bank"}}) {
+        t.Place(h, {stop.x, 0.1f, 10});
+        t.Step(2);
+        EXPECT_EQ(Swims(h), stop.swims) << stop.where;
+    }
 }
 
 TEST_F(CharacterRules, RolesSwitchTheConeAndTheSeekersVolumeButNoneLeavesThem) {

@@ -329,6 +329,18 @@ INSTANTIATE_TEST_SUITE_P(Directions, PlayerSteering,
                                            SteerCase{"ALittleDownLeft", {-0.18f, -0.24f}}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// The end game raises a seeker's role speed step by step while the player may
+// hold the joystick all along: the speed reaches the player without a new move.
+TEST(PlayerSpeedUp, ASeekerRunningOnKeepsPaceWithItsRisingSpeed) {
+    auto w = InPlay(In(GameMode::SEEKER));
+    w->Hold({0, 1});
+    w->t.Step(2);
+    EXPECT_NEAR(w->Speed(), RunSpeed(), 0.01f);
+    w->player().MoveSpeed(kRoleSpeed * 1.25f);  // as the speed-up's last step leaves it
+    w->t.Step();
+    EXPECT_NEAR(w->Speed(), RunSpeed() + kRoleSpeed * 0.25f, 0.01f);
+}
+
 TEST(PlayerTurning, ThePlayerTurnsSmoothlyTheShorterWayRound) {
     auto w = InPlay(In(GameMode::SEEKER));
     const auto toward = [](float degrees) {
@@ -608,6 +620,29 @@ TEST(PlayerSwimming, WaterUnderfootTurnsSwimmingOnTheGroundTurnsItOffOtherThings
         ASSERT_GE(w->Position().z, s.untilZ);
         EXPECT_EQ(swims(), s.swimming) << "at z " << w->Position().z;
     }
+}
+
+TEST(PlayerSwimming, AHiderPushingIntoTheBankFromTheWaterKeepsSwimming) {
+    // A pond that ends at a bank too high to step onto: each push touches both.
+    const Json pond = {{"name", "Pond"},
+                       {"tag", "Water"},
+                       {"layer", "Water"},
+                       {"position", At({0, 0.05f, -2})},
+                       {"components", {{{"type", "BoxCollider"}, {"size", Json::array({4, 0.1, 4})}}}}};
+    const Json bank = {{"name", "Bank"},
+                       {"tag", "Plane"},
+                       {"layer", "Ground"},
+                       {"position", At({0, 0.3f, 1})},
+                       {"components", {{{"type", "BoxCollider"}, {"size", Json::array({4, 0.6, 2})}}}}};
+    auto w = InPlay(In(GameMode::HIDER, {pond, bank}, {0, 0.05f, -6}));
+    w->Hold({0, 1});
+    for (int i = 0; i < 600 && w->Position().z < -1; ++i) w->t.Step();
+    ASSERT_GE(w->Position().z, -1);
+    for (int i = 0; i < 60; ++i) {
+        w->t.Step();
+        ASSERT_TRUE(w->anim().GetBool("IsSwim")) << "at z " << w->Position().z << ", frame " << i;
+    }
+    EXPECT_LT(w->Position().z, 0);  // held back by the bank, in the water
 }
 
 // ---- running into AI characters ----

@@ -63,16 +63,16 @@ struct Stick {
     engine::UIRect& knob() { return *t.Find(prefix + "Area/Ring/Knob").GetComponent<engine::UIRect>(); }
 
     engine::UISystem& ui() { return *engine::UISystem::Of(t.world()); }
-    void Press(Vec2 p) {
-        ui().PointerDown(0, p);
+    void Press(Vec2 p, int finger = 0) {
+        ui().PointerDown(finger, p);
         t.Step();
     }
-    void Move(Vec2 p) {
-        ui().PointerMove(0, p);
+    void Move(Vec2 p, int finger = 0) {
+        ui().PointerMove(finger, p);
         t.Step();
     }
-    void Release(Vec2 p) {
-        ui().PointerUp(0, p);
+    void Release(Vec2 p, int finger = 0) {
+        ui().PointerUp(finger, p);
         t.Step();
     }
 
@@ -173,6 +173,47 @@ TEST(FloatingJoystickTest, APushGivesItsDirectionAndAReleaseClearsIt) {
         EXPECT_EQ(s.joystick().Direction(), Vec2(0, 0));
         EXPECT_EQ(s.knob().anchoredPosition, Vec2(0, 0));
     }
+}
+
+TEST(FloatingJoystickTest, TheFirstFingerDownKeepsTheJoystickUntilItLifts) {
+    Stick s("");
+    const Vec2 second{400, 100};
+    s.Press(kPress, 100);
+    s.Move(kPress + Vec2(kRadiusPixels, 0), 100);
+    // A second finger lands on the area, moves and lifts again: nothing changes.
+    s.Press(second, 101);
+    EXPECT_VEC2_NEAR(Centre(s.ring()), kPress, 1e-3f);
+    EXPECT_VEC2_NEAR(s.joystick().Direction(), Vec2(1, 0), 1e-4f);
+    s.Move(second + Vec2(0, kRadiusPixels), 101);
+    EXPECT_VEC2_NEAR(s.joystick().Direction(), Vec2(1, 0), 1e-4f);
+    s.Release(second + Vec2(0, kRadiusPixels), 101);
+    EXPECT_TRUE(s.joystick().IsActive);
+    EXPECT_TRUE(s.RingObject().ActiveSelf());
+    EXPECT_VEC2_NEAR(s.joystick().Direction(), Vec2(1, 0), 1e-4f);
+    // The first one still steers, and lets go when it lifts.
+    s.Move(kPress + Vec2(0, -kRadiusPixels), 100);
+    EXPECT_VEC2_NEAR(s.joystick().Direction(), Vec2(0, -1), 1e-4f);
+    s.Release(kPress + Vec2(0, -kRadiusPixels), 100);
+    EXPECT_FALSE(s.joystick().IsActive);
+    EXPECT_EQ(s.joystick().Direction(), Vec2(0, 0));
+    // Then a new finger takes it.
+    s.Press(second, 101);
+    EXPECT_TRUE(s.joystick().IsActive);
+    EXPECT_VEC2_NEAR(Centre(s.ring()), second, 1e-3f);
+}
+
+// A finger on the area when it is hidden (the match ends) never tells it that it
+// lifted: once shown again the area takes the next finger.
+TEST(FloatingJoystickTest, HiddenWhileHeldItTakesTheNextFingerOnceShownAgain) {
+    Stick s("");
+    s.Press(kPress, 100);
+    s.Area().SetActive(false);
+    s.Release(kPress, 100);
+    s.Area().SetActive(true);
+    const Vec2 second{400, 100};
+    s.Press(second, 101);
+    EXPECT_TRUE(s.joystick().IsActive);
+    EXPECT_VEC2_NEAR(Centre(s.ring()), second, 1e-3f);
 }
 
 // The match shows the touch area for the first time during a frame's tick; a

@@ -255,7 +255,10 @@ TEST_P(Clock, CountsDownInStepsToZeroAndDecidesTheMatch) {
 INSTANTIATE_TEST_SUITE_P(Steps, Clock,
                          ::testing::Values(ClockCase{60, 1, {"60", "59", "58"}, {"2", "1", "0"}, 60},
                                            ClockCase{60, 7, {"60", "53", "46"}, {"11", "4", "0"}, 63},
-                                           ClockCase{10, 0.25f, {"10", "9.75", "9.5"}, {"0.5", "0.25", "0"}, 10}));
+                                           ClockCase{10, 0.25f, {"10", "9.75", "9.5"}, {"0.5", "0.25", "0"}, 10},
+                                           // Steps that are no exact binary fraction still end on the length.
+                                           ClockCase{6, 0.6f, {"6", "5.4", "4.8"}, {"1.2", "0.6", "0"}, 6},
+                                           ClockCase{3, 0.1f, {"3", "2.9", "2.8"}, {"0.2", "0.1", "0"}, 3}));
 
 TEST(Clock, EndGameStopsTheClockWhenTheMatchEndsEarly) {
     MatchWorld t(StandStill());
@@ -297,6 +300,30 @@ TEST(SpeedUp, RaisesTheSeekersSpeedInTwentyFiveStepsAndWidensTheirView) {
     t.StepSeconds(5);
     for (float v : speeds()) EXPECT_FLOAT_EQ(v, 2 * 1.25f);  // and no further
     for (auto& h : t.gm().ListHiderCtrl) EXPECT_FLOAT_EQ(h->MoveSpeed(), 0);
+}
+
+TEST(SpeedUp, TheAISeekersAgentsRunAtTheRaisedSpeed) {
+    MatchSetup s;
+    s.hideSpeed = 0;
+    s.seekSpeed = 2;
+    s.speedUpAt = 100;  // from the first step of the clock on
+    s.headStart = 0;
+    MatchWorld t(s);
+    t.StartIn(GameMode::HIDER);
+    const double released = Now(t);
+    t.Step();
+    std::vector<EnemyController*> seekers;
+    for (auto* ai : t.AI())
+        if (ai->NpcMode() == NPCMode::SEEKER) seekers.push_back(ai);
+    ASSERT_EQ(seekers.size(), 2u);
+    for (double at : {0.5, 1.05, 2.0, 3.5, 6.0}) {
+        t.StepSeconds(released + at - Now(t));
+        for (auto* k : seekers) {
+            ASSERT_EQ(k->Npcstatus(), NPCStatus::MOVE);
+            EXPECT_FLOAT_EQ(k->Agent()->Speed(), k->MoveSpeed()) << k->Object().Name() << " at " << at << " s";
+        }
+    }
+    EXPECT_FLOAT_EQ(seekers[0]->Agent()->Speed(), 2 * 1.25f);
 }
 
 TEST(SpeedUp, StartsWhenTheRemainingTimeReachesTheThreshold) {

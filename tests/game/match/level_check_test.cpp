@@ -86,6 +86,15 @@ INSTANTIATE_TEST_SUITE_P(
     OneEach, LevelFaults,
     ::testing::Values(
         FaultCase{"SpawnOffTheSurface", [](auto& s) { s.spawns[2] = {60, 0, 60}; }, "SpawnPoints/Spawn3", "off the hider surface"},
+        // The game puts the characters at the points' positions inside their
+        // container: moved away from the origin, the container carries the
+        // points onto the map, but not the characters.
+        FaultCase{"SpawnContainerAwayFromTheOrigin",
+                  [](auto& s) {
+                      s.spawnParent = {0, 0, 30};
+                      for (auto& p : s.spawns) p.z -= 30;
+                  },
+                  "SpawnPoints/Spawn1", "spawn point at (-15.00, 0.00, -45.00) is off the hider surface"},
         FaultCase{"MovePointInTheAir", [](auto& s) { s.movePoints[1] = {8, 4, 0}; }, "MovePoints/Point2", "off the hider surface"},
         FaultCase{"MovePointInAWalledPen",
                   [](auto& s) {
@@ -131,6 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LevelCheck, ASoundArenaAndLinksInTheirItemsPass) {
     test::MatchSetup setup = Arena();
     EXPECT_TRUE(CheckArena(setup).empty()) << Describe(CheckArena(setup));
+    // The points off the map, the characters on it.
+    setup.spawnParent = {0, 0, 30};
+    EXPECT_TRUE(CheckArena(setup).empty()) << Describe(CheckArena(setup));
+    setup.spawnParent = {0, 0, 0};
     setup.extraObjects = LinkWith(PadAt("JUMP_POINT", 4.3f, -4.2f));
     const auto faults = CheckArena(setup);
     EXPECT_TRUE(faults.empty()) << Describe(faults);

@@ -154,6 +154,19 @@ const BrokenCase kBroken[] = {
     {"SeekerNotSettledAtTheEnd", GameMode::HIDER, true,
      [](MatchWorld& t, MatchInvariants&) { AISeeker(t).UpdateStatus(NPCStatus::WIN); }, "status allowed",
      "but the winner was HIDER"},
+    {"CaughtAfterTheEnd", GameMode::HIDER, true,
+     [](MatchWorld& t, MatchInvariants&) {
+         for (auto& h : t.gm().ListHiderCtrl)
+             if (h->Npcstatus() == NPCStatus::WIN) {
+                 h->UpdateStatus(NPCStatus::DIE);
+                 t.gm().CountNPCIsDie(t.gm().CountNPCIsDie() + 1);
+                 break;
+             }
+     },
+     "nothing changes after the end", "went from WIN to DIE after the match ended"},
+    {"WinnerRewrittenAfterTheEnd", GameMode::HIDER, true,
+     [](MatchWorld& t, MatchInvariants&) { t.gm().TeamWin(GameMode::SEEKER); }, "nothing changes after the end",
+     "the winner was HIDER when the match ended, now it is SEEKER"},
     {"DestroyedCharacterStillListed", GameMode::HIDER, false,
      [](MatchWorld& t, MatchInvariants& rules) {
          AIHider(t).Object().Destroy();

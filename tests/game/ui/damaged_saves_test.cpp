@@ -1,7 +1,8 @@
 // Damaged saved values, key by key: cut off at every byte, every bit flipped,
 // fields of the wrong JSON kind, numbers too big or negative, NUL bytes and bytes
-// that are not UTF-8. The game reads the defaults of the damaged key, keeps the
-// others, and says once which key and why; a real start does the same.
+// that are not UTF-8. The game reads what is sound in the damaged key (what came
+// before a break, the fields that read), keeps the others, and says once which
+// key and why; a real start does the same.
 
 #include <sqlite3.h>
 
@@ -84,10 +85,12 @@ std::string Field(const Read& r, const std::string& key) {
 struct Expectation {
     std::optional<std::string> reads;
     bool warns = true;
+    // Instead of `reads`: what must hold of what the game read (with one warning).
+    std::function<void(const std::string& read)> holds;
 };
-Expectation Warns(std::string reads) { return {std::move(reads), true}; }
-Expectation ReadsAsSaved(std::string reads) { return {std::move(reads), false}; }
-const Expectation kEither{std::nullopt, false};
+Expectation Warns(std::string reads) { return {std::move(reads), true, {}}; }
+Expectation ReadsAsSaved(std::string reads) { return {std::move(reads), false, {}}; }
+const Expectation kEither{std::nullopt, false, {}};
 
 // One damaged key, the others intact: the key reads as expected, the others as
 // saved, and a warning says which key and why.
@@ -108,6 +111,10 @@ void ExpectReadAround(const std::string& key, const Expectation& expected) {
         EXPECT_EQ(Field(read, key), *expected.reads);
         ASSERT_EQ(warnings.size(), expected.warns ? 1u : 0u) << (warnings.empty() ? "" : warnings[0]);
     }
+    if (expected.holds) {
+        expected.holds(Field(read, key));
+        ASSERT_EQ(warnings.size(), 1u);
+    }
     if (warnings.empty()) return;
     // "saved KEY is damaged (why); what the game does"
     const std::string& w = warnings[0];
@@ -121,19 +128,27 @@ struct TextCase {
     Expectation expected;
 };
 
+// What must hold of a record read from text that breaks at byte `at` (cut there,
+// or a byte there that is not JSON): what came whole before it is read as saved.
+using KeptBefore = std::function<void(const std::string& read, size_t at)>;
+Expectation Keeps(const KeptBefore& kept, size_t at) {
+    return {std::nullopt, true, [kept, at](const std::string& read) { kept(read, at); }};
+}
+
 // The damage a stored record text can suffer. Text that is not JSON of an object
-// holds nothing sound: it reads as `defaults`.
-std::vector<TextCase> DamagedTexts(const std::string& intact, const std::string& defaults) {
+// holds nothing sound: it reads as `defaults`; text that breaks off part way keeps
+// what came before the break.
+std::vector<TextCase> DamagedTexts(const std::string& intact, const std::string& defaults, const KeptBefore& kept) {
     std::vector<TextCase> cases;
     for (size_t cut = 0; cut < intact.size(); ++cut)
-        cases.push_back({"cut at byte " + std::to_string(cut), intact.substr(0, cut), Warns(defaults)});
+        cases.push_back({"cut at byte " + std::to_string(cut), intact.substr(0, cut), Keeps(kept, cut)});
     for (size_t bit = 0; bit < intact.size() * 8; ++bit) {
         std::string flipped = intact;
         flipped[bit / 8] = static_cast<char>(flipped[bit / 8] ^ (1 << (bit % 8)));
         // A flip may leave a record the game could have saved, or one with a single
-        // damaged field; one that is not even JSON never reads as one.
+        // damaged field; one that is not even JSON breaks at the flip.
         cases.push_back({"bit " + std::to_string(bit) + " flipped: " + flipped, flipped,
-                         json::accept(flipped) ? kEither : Warns(defaults)});
+                         json::accept(flipped) ? kEither : Keeps(kept, bit / 8)});
     }
     const size_t name = intact.find('"') + 1;  // inside the first member name
     for (const std::string& bad : {std::string(1, '\0'), std::string("\xff"), std::string("\xc3"),
@@ -143,11 +158,61 @@ std::vector<TextCase> DamagedTexts(const std::string& intact, const std::string&
             text.insert(at, bad);
             cases.push_back({"bytes " + json(std::string(bad)).dump(-1, ' ', true, json::error_handler_t::replace) +
                                  " at " + std::to_string(at),
-                             text, Warns(defaults)});
+                             text, at == 0 ? Warns(defaults) : Keeps(kept, at)});
         }
     for (const char* text : {" ", "\n\t", "null", "true", "0", "\"text\"", "[]", "[{}]"})
         cases.push_back({std::string("the text ") + text, text, Warns(defaults)});
     return cases;
+}
+
+// Where in `text` the value of the member or list entry at `from` ends: the
+// byte after it (its closing brace, or the comma or brace that ends a scalar).
+size_t EndOfValueAt(const std::string& text, size_t from) {
+    if (text[from] == '{') return text.find('}', from) + 1;
+    return text.find_first_of(",}", from);
+}
+
+// Settings: a member whose value came whole before the break reads as saved; the
+// others as saved or as their default.
+void SettingsKeptBefore(const std::string& read, size_t at) {
+    const json saved = json::parse(kSettingsText), got = json::parse(read),
+               defaults = json::parse(engine::WriteRecordJson(SettingSaveData(0, true, true)));
+    const std::string text = kSettingsText;
+    for (const auto& [name, value] : saved.items()) {
+        const size_t valueAt = text.find("\"" + name + "\":") + name.size() + 3;
+        if (EndOfValueAt(text, valueAt) < at) {
+            EXPECT_EQ(got[name], value) << name << " came whole before byte " << at;
+        } else {
+            EXPECT_TRUE(got[name] == value || got[name] == defaults[name]) << name << " reads " << got[name];
+        }
+    }
+}
+
+// The shop: a body whose entry came whole before the break reads as saved, and no
+// body is owned that was not; the equipped body stays on if its entry came whole.
+void ShopKeptBefore(const std::string& read, size_t at) {
+    const json saved = json::parse(kShopText), got = json::parse(read);
+    const std::string text = kShopText;
+    const json& list = got["ListShopItemSaveData"];
+    const json& savedList = saved["ListShopItemSaveData"];
+    for (size_t i = 0; i < savedList.size(); ++i) {
+        const size_t entryAt = text.find("{\"ID\":" + std::to_string(i) + ",");
+        const bool whole = EndOfValueAt(text, entryAt) < at;
+        if (whole) {
+            ASSERT_TRUE(list.is_array() && i < list.size()) << "body " << i << " came whole before byte " << at;
+            EXPECT_EQ(list[i], savedList[i]) << "body " << i << " came whole before byte " << at;
+        }
+        if (list.is_array() && i < list.size() && list[i]["Type"] == 0) {
+            EXPECT_EQ(savedList[i]["Type"], 0) << "body " << i << " is owned, but it was not";
+        }
+    }
+    const int equipped = saved["EquipedID"];
+    const size_t equippedEntryAt = text.find("{\"ID\":" + std::to_string(equipped) + ",");
+    if (EndOfValueAt(text, equippedEntryAt) < at) {
+        EXPECT_EQ(got["EquipedID"], equipped);
+    } else {
+        EXPECT_TRUE(got["EquipedID"] == equipped || got["EquipedID"] == 0) << got["EquipedID"];
+    }
 }
 
 // Every field of the record, and every object and list on the way to it, given
@@ -205,7 +270,7 @@ protected:
 };
 
 TEST_F(DamagedSaves, TheSettingsRecordCutFlippedOrBrokenReadsWhatIsSound) {
-    ExpectEachTextReadAround(kSettings, DamagedTexts(kSettingsText, Defaults().settings));
+    ExpectEachTextReadAround(kSettings, DamagedTexts(kSettingsText, Defaults().settings, SettingsKeptBefore));
     // One damaged field takes its default; the others keep what was saved.
     const json defaults = json::parse(Defaults().settings);
     const std::map<std::string, std::set<std::string>> valid = {
@@ -219,7 +284,7 @@ TEST_F(DamagedSaves, TheSettingsRecordCutFlippedOrBrokenReadsWhatIsSound) {
 }
 
 TEST_F(DamagedSaves, TheShopRecordCutFlippedOrBrokenReadsWhatIsSound) {
-    ExpectEachTextReadAround(kShop, DamagedTexts(kShopText, Defaults().shop));
+    ExpectEachTextReadAround(kShop, DamagedTexts(kShopText, Defaults().shop, ShopKeptBefore));
     // Body 3 is equipped; bodies 0, 1 and 3 are owned. A damaged entry (no
     // catalogue at hand) is read as locked, unless it is the equipped body, which
     // is owned; its ID, written but never read back, may be any whole number and

@@ -59,16 +59,23 @@ TEST(PlayerPrefManagerTest, BlankTextGivesTheDefaultsWithOneWarningPerKey) {
     }
 }
 
-TEST(PlayerPrefManagerTest, DamagedTextGivesTheDefaultsAndAWarning) {
-    const char* damaged[] = {"{\"SizeJoystick\":0.5,\"IsSou", "null", "[1,2]", R"({"IsSoundOn":"yes"})",
-                             R"({"SizeJoystick":1e400})"};
-    for (const char* text : damaged) {
+TEST(PlayerPrefManagerTest, DamagedTextGivesTheDefaultsOfWhatDoesNotReadAndAWarning) {
+    const struct {
+        const char* text;
+        float size;  // the joystick size read
+    } damaged[] = {{"{\"SizeJoystick\":0.5,\"IsSou", 0.5f},  // cut off: what came before the cut is kept
+                   {"{\"SizeJoystick\":0.5", 0},             // the cut may have shortened the number
+                   {"null", 0},
+                   {"[1,2]", 0},
+                   {R"({"IsSoundOn":"yes"})", 0},
+                   {R"({"SizeJoystick":1e400})", 0}};
+    for (const auto& [text, size] : damaged) {
         test::TestWorld t;
         engine::LogCapture logs;
         t.prefs().SetString("SETTING_VALUE", text);
         t.prefs().SetString("SHOP_VALUE", R"({"EquipedID":"one"})");
         const SettingSaveData s = PlayerPrefManager::GetSettingData();
-        EXPECT_EQ(s.SizeJoystick, 0) << text;
+        EXPECT_EQ(s.SizeJoystick, size) << text;
         EXPECT_TRUE(s.IsSoundOn) << text;
         EXPECT_EQ(PlayerPrefManager::GetShopData().EquipedID, 0) << text;
         EXPECT_TRUE(logs.ContainsPart("saved SETTING_VALUE is damaged")) << text;
