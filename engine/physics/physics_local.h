@@ -83,4 +83,10 @@ struct PhysicsWorld::Impl {
     btCollisionObject queryObject;
 };
 
+// The door to a world's raw engine, for the engine's own code only.
+class PhysicsInternals {
+public:
+    static PhysicsWorld::Impl& Of(const PhysicsWorld& world) { return *world.impl_; }
+};
+
 }  // namespace engine
