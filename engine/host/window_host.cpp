@@ -18,7 +18,7 @@
 #include "engine/host/script_runner.h"
 #include "engine/host/systems.h"
 #include "engine/host/trace.h"
-#include "engine/host/window_input.h"
+#include "engine/host/window_input_local.h"
 #include "engine/nav/nav_surface.h"
 #include "engine/render/png_file.h"
 #include "engine/render/render_system.h"

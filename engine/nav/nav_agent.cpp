@@ -8,7 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_local.h"
-#include "engine/nav/nav_router.h"
+#include "engine/nav/nav_router_local.h"
 #include "engine/nav/nav_surface.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/physics/physics_world.h"

@@ -1,4 +1,4 @@
-#include "engine/nav/nav_router.h"
+#include "engine/nav/nav_router_local.h"
 
 #include <limits>
 #include <map>

@@ -11,7 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/nav/nav_build_cache.h"
+#include "engine/nav/nav_build_cache_local.h"
 #include "engine/nav/nav_local.h"
 #include "engine/nav/nav_modifier_volume.h"
 #include "engine/nav/navigation_system.h"

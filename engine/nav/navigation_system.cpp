@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "engine/nav/nav_local.h"
-#include "engine/nav/nav_router.h"
+#include "engine/nav/nav_router_local.h"
 #include "engine/nav/nav_surface.h"
 
 namespace engine {

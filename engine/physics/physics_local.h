@@ -12,7 +12,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_body.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/ray_grid.h"
+#include "engine/physics/ray_grid_local.h"
 
 namespace engine {
 
