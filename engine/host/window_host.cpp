@@ -148,7 +148,7 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
     std::string error;
     if (!options.scriptFile.empty()) {
         std::string text;
-        if (!ReadFileText(options.scriptFile, text, error)) return Fail(error);
+        if (!ReadFileText(options.scriptFile, text, error)) return Fail("--script " + options.scriptFile + ": " + error);
         if (!ParseWindowScript(text, options.scriptFile, script, error)) return Fail(error);
     }
     if (!options.screenshotFile.empty()) {
