@@ -62,6 +62,7 @@ struct FieldCodec<AssetRef<T>> {
         }
         w.BeginObject().Member("asset", v.Path()).EndObject();
     }
+    static bool IsEmpty(const AssetRef<T>& v) { return !v; }
 };
 
 // A data asset file read on its own, by a path of the file system (tools).

@@ -14,6 +14,7 @@
 #include "game/characters/body_model.h"
 #include "tests/support/match_world.h"
 #include "tests/support/test_world.h"
+#include "tests/support/expected_errors.h"
 
 namespace {
 
@@ -158,6 +159,7 @@ TEST_F(BodyModelTest, FeetOnTheGroundAndAboutOnePointSixMetresTall) {
 TEST(BodyModelBadInput, AnUnknownBodyOrNoTableSaysWhereAndStaysBare) {
     test::TestWorld t(test::ShippedContentRoot());
     engine::LogCapture log;
+    const test::ExpectErrors expected({"no body named 'Unicorn'", "has no body table"});
     t.LoadText(R"({"format": "hideseek-scene", "name": "Bad", "objects": [
         {"name": "Holder", "children": [
           {"name": "Unicorn", "components": [{"type": "BodyModel", "_bodyLooks": {"asset": "assets/bodies.json"}}]},
