@@ -27,7 +27,8 @@ void PrintUsage() {
         --frame-time S     seconds per frame (default: the clock's; 1/60 with
                            --script or --screenshot)
         --frame-log FILE   a JSON line a frame: its wall time, the world's
-                           steps, the swap, draw calls and triangles
+                           steps, the scene pass, the screens, the swap,
+                           draw calls and triangles
         --seed N, --ads BEHAVIOUR, --trace, --quiet as for --headless
 
   hideseek --headless [--level N | --scene FILE] [options]

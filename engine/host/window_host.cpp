@@ -68,7 +68,10 @@ public:
             error = NoWindowMessage("no video driver but '" + driver + "'");
             return false;
         }
-        SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+        // No SDL_HINT_OPENGL_ES_DRIVER: on X11 an ES context through GLX is handed
+        // over through shared memory when GL draws in software, where EGL writes
+        // every frame down the X socket (half the swap at 540 x 960). SDL falls
+        // back to EGL by itself where GLX cannot make an ES 3 context.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers are handled as fingers
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
