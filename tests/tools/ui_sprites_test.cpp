@@ -1,13 +1,19 @@
-// The sprites drawn by code: each is the shape it should be, with smooth edges,
-// and light where a UI image's colour tints it.
+// The screens' sprites as the generator draws them: each is the shape it should
+// be, with smooth edges, and light where a UI image's colour tints it; the
+// shipped sprite table gives the borders the generator drew them for.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
-#include "engine/ui/builtin_sprites.h"
-#include "engine/ui/sprite_paint.h"
+#include "engine/io/content.h"
+#include "engine/io/data_asset.h"
+#include "engine/ui/sprite_table.h"
+#include "tests/support/test_world.h"
+#include "tools/art/sprite_paint.h"
+#include "tools/art/ui_sprites.h"
 
 namespace {
 
@@ -22,7 +28,7 @@ class SpriteShapes : public ::testing::TestWithParam<Probe> {};
 
 TEST_P(SpriteShapes, AreWhereTheyShouldBe) {
     const Probe& p = GetParam();
-    const engine::Image image = engine::DrawBuiltInSprite(p.sprite);
+    const engine::Image image = art::DrawUiSprite(p.sprite);
     ASSERT_FALSE(image.Empty());
     const int x = static_cast<int>(p.x * static_cast<float>(image.width - 1));
     const int y = static_cast<int>((1 - p.y) * static_cast<float>(image.height - 1));
@@ -51,10 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Edges are smooth, and the tinted sprites are white or nearly where they are solid,
 // so that a UI image's colour comes through as it is.
-TEST(BuiltInSprites, HaveSoftEdgesAndAreLightWhereTheyAreTinted) {
+TEST(UiSprites, HaveSoftEdgesAndAreLightWhereTheyAreTinted) {
     const std::set<std::string> ownColours{"coin", "lock", "close"};
-    for (const std::string& name : engine::BuiltInSpriteNames()) {
-        const engine::Image image = engine::DrawBuiltInSprite(name);
+    for (const std::string& name : art::UiSpriteNames()) {
+        const engine::Image image = art::DrawUiSprite(name);
         int partial = 0, light = 0;
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x) {
@@ -67,26 +73,35 @@ TEST(BuiltInSprites, HaveSoftEdgesAndAreLightWhereTheyAreTinted) {
             EXPECT_GT(light, image.width * image.height / 20) << name << ": white or nearly, to tint";
         }
     }
-    EXPECT_TRUE(engine::DrawBuiltInSprite("no_such_sprite").Empty());
+    EXPECT_TRUE(art::DrawUiSprite("no_such_sprite").Empty());
 }
 
-// Within the border a stretched sprite keeps its size, so its rounding must end there.
-TEST(BuiltInSprites, RoundedCornersEndInsideTheBorder) {
+// Within the border a stretched sprite keeps its size, so its rounding must end
+// there; the shipped table gives the game the border each picture was drawn for.
+TEST(UiSprites, RoundedCornersEndInsideTheBorderTheTableGives) {
+    engine::SpriteTable table;
+    std::string error;
+    ASSERT_TRUE(engine::LoadContentDataAsset(engine::Content(test::ShippedContentRoot()), engine::kSpriteTablePath, table,
+                                             error))
+        << error;
     for (const char* name : {"rounded", "button", "cell", "cell_selected"}) {
-        const float border = engine::BuiltInSpriteBorder(name);
+        const float border = art::UiSpriteBorder(name);
         ASSERT_GT(border, 0) << name;
-        const engine::Image image = engine::DrawBuiltInSprite(name);
+        const auto entry = std::find_if(table.Sprites.begin(), table.Sprites.end(), [&](const auto& e) { return e.Name == name; });
+        ASSERT_NE(entry, table.Sprites.end()) << name;
+        EXPECT_EQ(entry->Border, border) << name;
+        const engine::Image image = art::DrawUiSprite(name);
         const int edge = static_cast<int>(border);
         for (int y : {edge, image.height - 1 - edge}) EXPECT_GT(image.At(1, y).a, 0.9f) << name << " row " << y;
     }
-    EXPECT_EQ(engine::BuiltInSpriteBorder("star"), 0);
+    EXPECT_EQ(art::UiSpriteBorder("star"), 0);
 }
 
 TEST(SpritePainter, CoversAnEdgePixelByHowMuchOfItIsInside) {
-    engine::SpritePainter painter(20, 20);
+    art::SpritePainter painter(20, 20);
     painter.Fill([](engine::Vec2 p) { return p.x - 10; }, {1, 0, 0, 1});  // the left half; the edge on a pixel border
-    painter.Fill([](engine::Vec2 p) { return engine::CircleDistance(p, {10, 10}, 4); }, {0, 0, 1, 0.5f});
-    painter.Cut([](engine::Vec2 p) { return engine::CircleDistance(p, {18, 18}, 1); });
+    painter.Fill([](engine::Vec2 p) { return art::CircleDistance(p, {10, 10}, 4); }, {0, 0, 1, 0.5f});
+    painter.Cut([](engine::Vec2 p) { return art::CircleDistance(p, {18, 18}, 1); });
     const engine::Image image = painter.Take();
     EXPECT_EQ(image.At(9, 0).a, 1.0f);
     EXPECT_EQ(image.At(10, 0).a, 0.0f);

@@ -4,14 +4,15 @@
 // Notes that ring past the end are wrapped to the start: the loop has no seam.
 
 #include "engine/audio/audio_clip.h"
-#include "game/ui/game_sounds.h"
-#include "game/ui/game_sounds_synth.h"
+#include "tools/art/game_sounds.h"
+#include "tools/art/sound_synth.h"
 
-namespace game_sounds {
+namespace art {
 
 namespace {
 
 using namespace synth;
+using namespace game_sounds;
 
 constexpr int kEighth = kRate * 60 / 140 / 2;  // frames per eighth note
 constexpr int kBars = 8;
@@ -152,4 +153,4 @@ std::shared_ptr<const engine::AudioClip> MakeMusic() {
     return engine::AudioClip::FromFloats(kMusic, kRate, 1, out.Samples());
 }
 
-}  // namespace game_sounds
+}  // namespace art

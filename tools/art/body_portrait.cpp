@@ -1,19 +1,12 @@
-#include "game/characters/body_look.h"
+// The shop's portraits of the shipped bodies, painted from their recipes.
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <memory>
-#include <typeinfo>
 
-#include "engine/io/data_asset.h"
-#include "engine/io/scene_loader.h"
+#include "tools/art/body_recipes.h"
 
-const BodyLookData* BodyLookAsset::Find(const std::string& name) const {
-    for (const BodyLookData& look : Looks)
-        if (look.Name == name) return &look;
-    return nullptr;
-}
+namespace art {
 
 namespace {
 
@@ -118,7 +111,7 @@ void PaintFace(engine::Image& image, engine::Color accent) {
 
 }  // namespace
 
-engine::Image DrawBodyPortrait(const BodyLookData& look, int size) {
+engine::Image DrawBodyPortrait(const BodyRecipe& look, int size) {
     engine::Image image(std::max(size, 8), std::max(size, 8));
     const engine::Color backdrop = Mix(look.Color, {1, 1, 1, 1}, 0.75f);
     Paint(image, [](float x, float y) { return InEllipse(x, y, 0, 0, 0.98f, 0.98f); }, backdrop);
@@ -133,29 +126,4 @@ engine::Image DrawBodyPortrait(const BodyLookData& look, int size) {
     return image;
 }
 
-std::shared_ptr<const BodyLookAsset> SharedBodyLooks(engine::SceneLoader& loader, std::string& error) {
-    if (auto cached = loader.CachedAsset(kBodyLooksPath, typeid(BodyLookAsset)))
-        return std::static_pointer_cast<const BodyLookAsset>(cached);
-    std::string file;
-    if (!loader.GetContent().Resolve(kBodyLooksPath, file, error)) return nullptr;
-    auto looks = std::make_shared<BodyLookAsset>();
-    if (!engine::LoadDataAssetFile(file, *looks, error)) return nullptr;
-    loader.StoreAsset(kBodyLooksPath, typeid(BodyLookAsset), looks);
-    return looks;
-}
-
-bool RegisterBodyPortraits(engine::SpriteLibrary& library, const engine::Content& content, std::string& error) {
-    std::string file;
-    if (!content.Resolve(kBodyLooksPath, file, error)) return false;
-    auto looks = std::make_shared<BodyLookAsset>();
-    if (!engine::LoadDataAssetFile(file, *looks, error)) return false;
-    RegisterBodyPortraits(library, std::move(looks));
-    return true;
-}
-
-void RegisterBodyPortraits(engine::SpriteLibrary& library, std::shared_ptr<const BodyLookAsset> looks) {
-    library.AddProvider("portrait/", [looks](const std::string& name) {
-        const BodyLookData* look = looks->Find(name.substr(std::string("portrait/").size()));
-        return look ? DrawBodyPortrait(*look, 128) : engine::Image{};
-    });
-}
+}  // namespace art

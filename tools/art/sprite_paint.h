@@ -1,5 +1,5 @@
 #pragma once
-// Painting sprites by code. Shapes are signed distances in sprite pixels
+// Painting pictures by code (the generator of the screens' sprites). Shapes are signed distances in sprite pixels
 // (negative inside), so that every edge gets one pixel of smooth coverage
 // whatever the shape. Coordinates have the origin at the bottom left of the
 // picture, y up, like the UI's.
@@ -9,7 +9,11 @@
 
 #include "engine/core/image.h"
 
-namespace engine {
+namespace art {
+
+using engine::Color;
+using engine::Image;
+using engine::Vec2;
 
 // Distance from a point to the shape's edge, pixels; negative inside.
 using ShapeDistance = std::function<float(Vec2 p)>;
@@ -47,4 +51,4 @@ float PolygonDistance(Vec2 p, const std::vector<Vec2>& corners);
 Vec2 Rotated(Vec2 p, Vec2 centre, float degrees);
 Color MixColor(Color a, Color b, float t);
 
-}  // namespace engine
+}  // namespace art

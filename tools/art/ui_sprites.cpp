@@ -1,14 +1,16 @@
-#include "engine/ui/builtin_sprites.h"
+#include "tools/art/ui_sprites.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 
-#include "engine/ui/sprite_library.h"
-#include "engine/ui/sprite_paint.h"
+#include "tools/art/sprite_paint.h"
 
-namespace engine {
+namespace art {
+
+using engine::kDegToRad;
+using engine::Length;
 
 namespace {
 
@@ -190,7 +192,7 @@ const std::map<std::string, std::function<Image()>>& Painters() {
 
 }  // namespace
 
-const std::vector<std::string>& BuiltInSpriteNames() {
+const std::vector<std::string>& UiSpriteNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> all;
         for (const auto& [name, paint] : Painters()) all.push_back(name);
@@ -199,16 +201,14 @@ const std::vector<std::string>& BuiltInSpriteNames() {
     return names;
 }
 
-Image DrawBuiltInSprite(const std::string& name) {
+Image DrawUiSprite(const std::string& name) {
     auto it = Painters().find(name);
     return it == Painters().end() ? Image{} : it->second();
 }
 
-void RegisterBuiltInSprites(SpriteLibrary& library) { library.AddProvider("", DrawBuiltInSprite); }
-
-float BuiltInSpriteBorder(const std::string& name) {
+float UiSpriteBorder(const std::string& name) {
     if (name == "rounded" || name == "button" || name == "cell" || name == "cell_selected") return kPanelBorder;
     return 0;
 }
 
-}  // namespace engine
+}  // namespace art

@@ -3,14 +3,15 @@
 // like the tune they play over.
 
 #include "engine/audio/audio_clip.h"
-#include "game/ui/game_sounds.h"
-#include "game/ui/game_sounds_synth.h"
+#include "tools/art/game_sounds.h"
+#include "tools/art/sound_synth.h"
 
-namespace game_sounds {
+namespace art {
 
 namespace {
 
 using namespace synth;
+using namespace game_sounds;
 
 struct Note {
     int midi;
@@ -131,4 +132,4 @@ std::shared_ptr<const engine::AudioClip> MakeLose() {
     return Finish(kLose, out, 0.8f);
 }
 
-}  // namespace game_sounds
+}  // namespace art

@@ -1,9 +1,12 @@
-#include "engine/ui/sprite_paint.h"
+#include "tools/art/sprite_paint.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace engine {
+namespace art {
+
+using engine::kDegToRad;
+using engine::Length;
 
 namespace {
 
@@ -84,4 +87,4 @@ Color MixColor(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-}  // namespace engine
+}  // namespace art

@@ -1,11 +1,13 @@
-#include "game/ui/game_sounds.h"
+// The button click and the caught sound, and the list of every clip the game plays.
 
-#include "engine/audio/audio_clip.h"
-#include "game/ui/game_sounds_synth.h"
+#include "tools/art/game_sounds.h"
 
-namespace game_sounds {
+#include "tools/art/sound_synth.h"
+
+namespace art {
 
 using namespace synth;
+using namespace game_sounds;
 
 // A short bright tick: a triangle blip that drops in pitch, over a breath of noise.
 std::shared_ptr<const engine::AudioClip> MakeClick() {
@@ -54,11 +56,12 @@ std::shared_ptr<const engine::AudioClip> MakeCaught() {
     return engine::AudioClip::FromFloats(kCaught, kRate, 1, out.Samples());
 }
 
-}  // namespace game_sounds
-
-void RegisterGameSounds(engine::AudioClipLibrary& library) {
-    using namespace game_sounds;
+std::vector<std::shared_ptr<const engine::AudioClip>> MakeGameSounds() {
+    std::vector<std::shared_ptr<const engine::AudioClip>> clips;
     for (auto make : {MakeClick, MakeCaught, MakeMusic, MakeCountDown, MakeCountDownGo, MakeLastSeconds, MakeFree,
                       MakeWin, MakeLose})
-        library.Add(make());
+        clips.push_back(make());
+    return clips;
 }
+
+}  // namespace art

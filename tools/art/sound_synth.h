@@ -1,14 +1,14 @@
 #pragma once
 // A few chip-tune voices for the game's sounds: band-limited square and triangle
 // oscillators, noise, linear envelopes and a ring buffer that wraps notes round
-// its end so that a loop has no seam. Used by game_sounds*.cpp only.
+// its end so that a loop has no seam. Used by tools/art/sound_*.cpp only.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-namespace game_sounds::synth {
+namespace art::synth {
 
 inline constexpr int kRate = 22050;  // plenty for a phone speaker, and quick to make
 
@@ -189,4 +189,4 @@ void AddTone(Buffer& out, int64_t start, float seconds, float hz, float amp, con
     }
 }
 
-}  // namespace game_sounds::synth
+}  // namespace art::synth
