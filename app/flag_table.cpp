@@ -104,11 +104,11 @@ const Flag* FlagTable::Find(const std::string& name) const {
 }
 
 bool FlagTable::Parse(Args& args, const std::string& command) const {
+    if (args.Contains("--help") || args.Contains("-h")) return true;  // asked for before anything is checked
     size_t given = 0;
     std::string first;
     while (!args.Empty()) {
         const std::string word = args.Take();
-        if (word == "--help" || word == "-h") return true;
         if (const Flag* flag = Find(word)) {
             flag->read(flag->value.empty() ? std::string() : args.TakeValue(word));
         } else if (word.rfind("--", 0) == 0 || operands_.empty()) {

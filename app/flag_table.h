@@ -64,7 +64,7 @@ public:
     FlagTable& Take(std::string name, std::string& out, std::string missing = "");
 
     // Reads every word of `args`; `command` names the command in messages.
-    // True when --help (or -h) was among them: nothing is checked then.
+    // True, and nothing read, when --help (or -h) is among them.
     bool Parse(Args& args, const std::string& command) const;
 
     const std::vector<Flag>& Flags() const { return flags_; }
