@@ -141,7 +141,7 @@ void BM_RayCasts(benchmark::State& state) {
     std::vector<Ray> rays(4096);
     for (Ray& r : rays) {
         r.from = {random.Range(-19.0f, 19.0f), 0.5f, random.Range(-19.0f, 19.0f)};
-        const float a = random.Range(0.0f, 6.2831f);
+        const float a = random.Range(0.0f, engine::kTwoPi);
         r.dir = {std::sin(a), 0, std::cos(a)};
     }
     const engine::LayerMask walls = engine::LayerMask::Of(bench::kWall);

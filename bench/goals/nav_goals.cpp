@@ -109,7 +109,7 @@ void MeasureRays(LoadedLevel& l, Goal& rate, Goal& overhead) {
     engine::Random random(11);
     const std::vector<engine::Vec3> spots = OpenSpots(*l.nav, 400);
     for (size_t i = 0; i < 8192 && !spots.empty(); ++i) {
-        const float a = random.Range(0.0f, 6.2831f);
+        const float a = random.Range(0.0f, engine::kTwoPi);
         rays.push_back({spots[i % spots.size()] + engine::Vec3(0, 0.5f, 0), {std::sin(a), 0, std::cos(a)}});
     }
     if (rays.empty()) {
