@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "bench/arena.h"
+#include "bench/timing.h"
 #include "engine/nav/nav_modifier_volume.h"
 #include "engine/physics/physics_local.h"
 #include "engine/render/mesh_holder.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+using bench::Clock;
+using bench::Ms;
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());

@@ -11,21 +11,19 @@
 #include <chrono>
 
 #include "bench/goals/goals.h"
+#include "bench/match_world.h"
 #include "engine/core/random.h"
-#include "engine/core/world.h"
-#include "engine/host/systems.h"
 #include "engine/nav/nav_modifier_volume.h"
 #include "engine/nav/nav_surface.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/physics/physics_local.h"
-#include "engine/prefs/preference_store.h"
 
 namespace goals {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+using bench::Clock;
+using bench::Ms;
 
 struct LoadedLevel {
     engine::World world;
@@ -155,8 +153,7 @@ std::vector<Goal> MeasureNavigation(const Setup& setup) {
     Goal incremental{"incremental over full rebuild, moves that rebuild", "x", 0.05, 0.02, false};
     Goal rate{"ray casts per ms, largest level", "rays", 2000, 4000, true};
     Goal overhead{"ray cast time over Bullet's own", "x", 1, 0.5, false};
-    auto prefs = engine::PreferenceStore::OpenInMemory();
-    engine::InstallPreferences(prefs.get());
+    const bench::SavedDataInMemory saved;
     CorePin pin(2);
     // The largest level: the most tiles on the hiders' surface.
     int largest = -1, most = -1;
@@ -184,7 +181,6 @@ std::vector<Goal> MeasureNavigation(const Setup& setup) {
             g->note = error.empty() ? "could not hold the process to two cores" : error;
         }
     }
-    engine::InstallPreferences(nullptr);
     return {build, incremental, rate, overhead};
 }
 
