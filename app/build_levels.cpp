@@ -1,5 +1,7 @@
 #include "app/build_levels.h"
 
+#include <climits>
+
 #include "app/command_line.h"
 #include "engine/host/host_session.h"
 
@@ -14,9 +16,9 @@ bool ReadBuildLevels(const std::string& contentRoot, const std::string& levelTex
     if (levelText == "all") {
         for (int i = 0; i < count; ++i) out.chosen.push_back(i);
     } else {
-        const int64_t n = ParseInt("--level", levelText);
-        if (std::string why = session.CheckLevel(static_cast<int>(n)); !why.empty()) throw UsageError{"--level: " + why};
-        out.chosen.push_back(static_cast<int>(n));
+        const int n = ParseInt("--level", levelText, 0, INT_MAX);
+        if (std::string why = session.CheckLevel(n); !why.empty()) throw UsageError{"--level: " + why};
+        out.chosen.push_back(n);
     }
     for (int l = 0; l < count; ++l) out.scenePaths.push_back(session.Loader().ScenePath(l));
     return true;

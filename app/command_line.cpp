@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 
 namespace app {
 
@@ -14,28 +16,42 @@ std::string Args::TakeValue(const std::string& flag) {
     return Take();
 }
 
-int64_t ParseInt(const std::string& flag, const std::string& text) {
+int64_t ParseInt(const std::string& flag, const std::string& text, int64_t lo, int64_t hi) {
     int64_t v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size())
-        throw UsageError{flag + " needs a whole number, not '" + text + "'"};
+    if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi)
+        throw UsageError{flag + " needs a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                         ", not '" + text + "'"};
     return v;
+}
+
+int ParseInt(const std::string& flag, const std::string& text, int lo, int hi) {
+    return static_cast<int>(ParseInt(flag, text, static_cast<int64_t>(lo), static_cast<int64_t>(hi)));
 }
 
 uint64_t ParseUnsigned(const std::string& flag, const std::string& text) {
     uint64_t v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size())
-        throw UsageError{flag + " needs a whole number of 0 or more, not '" + text + "'"};
+        throw UsageError{flag + " needs a whole number from 0 to " + std::to_string(UINT64_MAX) + ", not '" + text + "'"};
     return v;
 }
 
-double ParsePositive(const std::string& flag, const std::string& text) {
+double ParsePositive(const std::string& flag, const std::string& text, double most) {
     double v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v <= 0)
-        throw UsageError{flag + " needs a number above 0, not '" + text + "'"};
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v <= 0 || v > most) {
+        char limit[32];
+        std::snprintf(limit, sizeof limit, "%.15g", most);
+        throw UsageError{flag + " needs a number above 0 and at most " + limit + ", not '" + text + "'"};
+    }
     return v;
+}
+
+std::string TakeName(Args& args, const std::string& flag, const char* what) {
+    std::string value = args.TakeValue(flag);
+    if (value.empty()) throw UsageError{flag + " needs " + what + ", not an empty word"};
+    return value;
 }
 
 }  // namespace app

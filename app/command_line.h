@@ -29,8 +29,15 @@ struct UsageError {
     std::string message;
 };
 
-int64_t ParseInt(const std::string& flag, const std::string& text);
+// Numbers of flags, read whole into the type they end up in: text that is not
+// the number, or a number outside lo..hi, is a UsageError that says the range
+// (never a value wrapped into another one).
+int64_t ParseInt(const std::string& flag, const std::string& text, int64_t lo, int64_t hi);
+int ParseInt(const std::string& flag, const std::string& text, int lo, int hi);
 uint64_t ParseUnsigned(const std::string& flag, const std::string& text);
-double ParsePositive(const std::string& flag, const std::string& text);
+// A finite number above 0 and at most `most`.
+double ParsePositive(const std::string& flag, const std::string& text, double most);
+// A value that names something (a file, a folder): not empty.
+std::string TakeName(Args& args, const std::string& flag, const char* what);
 
 }  // namespace app

@@ -1,4 +1,5 @@
 #include <charconv>
+#include <climits>
 #include <cstdio>
 
 #include "app/commands.h"
@@ -10,6 +11,11 @@ namespace app {
 
 namespace {
 
+// A plain run's length: a year of frames at 60 a second, and the same in game
+// seconds, are more than anyone waits for (and fit the frame counter).
+constexpr int64_t kMostFrames = int64_t{60} * 60 * 60 * 24 * 365;
+constexpr double kMostSeconds = 60.0 * 60 * 24 * 365;
+
 // --shop buy:ID or select:ID: open the shop from the start screen, press the
 // cell's button, and close the shop again.
 void AddShopSteps(const std::string& value, MatchFlow& flow) {
@@ -17,8 +23,7 @@ void AddShopSteps(const std::string& value, MatchFlow& flow) {
     const std::string what = value.substr(0, colon);
     if (colon == std::string::npos || (what != "buy" && what != "select"))
         throw UsageError{"--shop takes buy:ID or select:ID, not '" + value + "'"};
-    const int64_t id = ParseInt("--shop", value.substr(colon + 1));
-    if (id < 0 || id > 1000) throw UsageError{"--shop: no body " + std::to_string(id)};
+    const int id = ParseInt("--shop " + what + ":ID", value.substr(colon + 1), 0, 1000);
     const std::string cell = "ShopItem " + std::to_string(id);
     flow.beforeFirstMatch.push_back({"Shop", {}});
     flow.beforeFirstMatch.push_back({cell + (what == "buy" ? "/BuyButton" : "/SelectButton"), {}});
@@ -65,26 +70,24 @@ int RunHeadlessCommand(Args& args) {
         const std::string flag = args.Take();
         if (flag == "--headless") {
         } else if (flag == "--level") {
-            options.level = static_cast<int>(ParseInt(flag, args.TakeValue(flag)));
+            options.level = ParseInt(flag, args.TakeValue(flag), 0, INT_MAX);
             levelGiven = true;
         } else if (flag == "--scene") {
-            options.sceneFile = args.TakeValue(flag);
+            options.sceneFile = TakeName(args, flag, "a scene file");
         } else if (TakeHostFlag(flag, args, host)) {
         } else if (flag == "--frames") {
             if (lengthGiven) throw UsageError{"give --frames or --seconds, not both"};
-            options.frames = ParseInt(flag, args.TakeValue(flag));
-            if (options.frames < 0) throw UsageError{"--frames needs 0 or more"};
+            options.frames = ParseInt(flag, args.TakeValue(flag), int64_t{0}, kMostFrames);
             lengthGiven = true;
         } else if (flag == "--seconds") {
             if (lengthGiven) throw UsageError{"give --frames or --seconds, not both"};
-            options.seconds = ParsePositive(flag, args.TakeValue(flag));
+            options.seconds = ParsePositive(flag, args.TakeValue(flag), kMostSeconds);
             lengthGiven = true;
         } else if (flag == "--mode") {
             mode = args.TakeValue(flag);
             if (mode != "hider" && mode != "seeker") throw UsageError{"--mode is hider or seeker, not '" + mode + "'"};
         } else if (flag == "--matches") {
-            matches = static_cast<int>(ParseInt(flag, args.TakeValue(flag)));
-            if (matches < 1 || matches > 100000) throw UsageError{"--matches needs 1 to 100000"};
+            matches = ParseInt(flag, args.TakeValue(flag), 1, 100000);
         } else if (flag == "--then") {
             flow.then = args.TakeValue(flag);
             if (flow.then != "replay" && flow.then != "next" && flow.then != "video" && flow.then != "replay-catch")

@@ -9,8 +9,7 @@ bool TakeHostFlag(const std::string& flag, Args& args, HostFlags& flags) {
     if (flag == "--seed") {
         flags.seed = ParseUnsigned(flag, args.TakeValue(flag));
     } else if (flag == "--frame-time") {
-        flags.frameTime = static_cast<float>(ParsePositive(flag, args.TakeValue(flag)));
-        if (*flags.frameTime > engine::Time::kMaxFrameTime) throw UsageError{"--frame-time may be at most 0.25 seconds"};
+        flags.frameTime = static_cast<float>(ParsePositive(flag, args.TakeValue(flag), engine::Time::kMaxFrameTime));
     } else if (flag == "--ads") {
         flags.ads = args.TakeValue(flag);
         std::string why;
@@ -21,9 +20,9 @@ bool TakeHostFlag(const std::string& flag, Args& args, HostFlags& flags) {
     } else if (flag == "--quiet") {
         flags.quiet = true;
     } else if (flag == "--prefs") {
-        flags.prefsPath = args.TakeValue(flag);
+        flags.prefsPath = TakeName(args, flag, "the saved data's file");
     } else if (flag == "--content") {
-        flags.contentRoot = args.TakeValue(flag);
+        flags.contentRoot = TakeName(args, flag, "the content folder");
     } else {
         return false;
     }

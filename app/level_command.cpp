@@ -42,9 +42,9 @@ int RunLevelCommand(Args& args) {
         if (word == "--all") {
             all = true;
         } else if (word == "--content") {
-            contentRoot = args.TakeValue(word);
+            contentRoot = TakeName(args, word, "the content folder");
         } else if (word == "--prefs") {
-            args.TakeValue(word);  // the checker keeps saved data in memory
+            TakeName(args, word, "the saved data's file");  // the checker keeps saved data in memory
         } else if (word.rfind("--", 0) == 0) {
             throw UsageError{"unknown option '" + word + "'"};
         } else if (!file.empty()) {

@@ -151,9 +151,9 @@ int RunPrefsCommand(Args& args) {
     while (!args.Empty()) {
         const std::string w = args.Take();
         if (w == "--prefs")
-            prefsPath = args.TakeValue(w);
+            prefsPath = TakeName(args, w, "the saved data's file");
         else if (w == "--content")
-            contentRoot = args.TakeValue(w);
+            contentRoot = TakeName(args, w, "the content folder");
         else
             words.push_back(w);
     }

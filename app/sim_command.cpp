@@ -12,9 +12,11 @@
 
 #include "app/build_levels.h"
 #include "app/commands.h"
+#include "app/match_log_report.h"
 #include "app/match_workers.h"
 #include "engine/core/json_writer.h"
 #include "engine/core/log.h"
+#include "engine/host/headless_host.h"
 #include "engine/host/trace.h"
 #include "game/autopilot/match_sim.h"
 #include "game/autopilot/sim_heatmap.h"
@@ -63,23 +65,19 @@ int RunSimCommand(Args& args) {
             if (modeText != "hider" && modeText != "seeker" && modeText != "both")
                 throw UsageError{"--mode is hider, seeker or both, not '" + modeText + "'"};
         } else if (flag == "--matches") {
-            const int64_t n = ParseInt(flag, args.TakeValue(flag));
-            if (n < 1 || n > 100000) throw UsageError{"--matches needs 1 to 100000"};
-            matches = static_cast<int>(n);
+            matches = ParseInt(flag, args.TakeValue(flag), 1, 100000);
         } else if (flag == "--jobs") {
-            const int64_t n = ParseInt(flag, args.TakeValue(flag));
-            if (n < 1 || n > 256) throw UsageError{"--jobs needs 1 to 256"};
-            jobs = static_cast<int>(n);
+            jobs = ParseInt(flag, args.TakeValue(flag), 1, 256);
         } else if (flag == "--seed") {
             seed = ParseUnsigned(flag, args.TakeValue(flag));
         } else if (flag == "--json") {
             json = true;
         } else if (flag == "--heatmap") {
-            heatmapDir = args.TakeValue(flag);
+            heatmapDir = TakeName(args, flag, "a folder");
         } else if (flag == "--content") {
-            content = args.TakeValue(flag);
+            content = TakeName(args, flag, "the content folder");
         } else if (flag == "--prefs") {
-            args.TakeValue(flag);  // every match keeps its saved data in memory
+            TakeName(args, flag, "the saved data's file");  // every match keeps its saved data in memory
         } else {
             throw UsageError{"unknown option '" + flag + "'"};
         }
@@ -230,13 +228,23 @@ int RunSimCommand(Args& args) {
         if (!json) std::printf("heatmap of level %d: %s\n", level, file.c_str());
     }
     std::fflush(stdout);
+    std::vector<MatchPlace> places;
+    std::vector<SimLogLines> logged;
+    for (size_t t = 0; t < tasks.size(); ++t) {
+        const SimTask& task = tasks[t];
+        places.push_back({task.level, scenePaths[static_cast<size_t>(task.level)], task.mode, task.index,
+                          SimMatchSeed(seed, task.level, task.mode, task.index)});
+        logged.push_back(results[t].logged);
+    }
+    const int errorLines = ReportMatchLogs("sim", places, logged);
     if (!error.empty()) std::fprintf(stderr, "hideseek: sim: %s\n", error.c_str());
     if (notEnded > 0) std::fprintf(stderr, "hideseek: sim: %d matches did not end\n", notEnded);
     if (afterEnd > 0)
         std::fprintf(stderr, "hideseek: sim: %d catches, frees or revivals came after a match had ended\n", afterEnd);
     if (dryFrames > 0)
         std::fprintf(stderr, "hideseek: sim: characters stood in water without swimming for %d frames\n", dryFrames);
-    return notEnded > 0 || afterEnd > 0 || dryFrames > 0 || !error.empty() ? 1 : 0;
+    if (notEnded > 0 || afterEnd > 0 || dryFrames > 0 || !error.empty()) return 1;
+    return errorLines > 0 ? engine::kStatusErrorsLogged : 0;
 }
 
 }  // namespace app

@@ -13,9 +13,11 @@
 
 #include "app/build_levels.h"
 #include "app/commands.h"
+#include "app/match_log_report.h"
 #include "app/match_workers.h"
 #include "engine/core/json_writer.h"
 #include "engine/core/log.h"
+#include "engine/host/headless_host.h"
 #include "engine/io/json_node.h"
 #include "game/autopilot/match_soak.h"
 
@@ -84,6 +86,10 @@ std::string ResultLine(const SoakMatchResult& r, const Memory& m) {
         .Member("badFrame", static_cast<double>(r.badFrame))
         .Member("rss", m.rss)
         .Member("heap", m.heap)
+        .Member("errors", r.logged.errors)
+        .Member("warnings", r.logged.warnings)
+        .Member("firstError", r.logged.firstError)
+        .Member("firstWarning", r.logged.firstWarning)
         .Key("violations")
         .BeginArray();
     for (const MatchViolation& v : r.violations) w.BeginObject().Member("rule", v.rule).Member("detail", v.detail).EndObject();
@@ -103,8 +109,13 @@ bool ParseResultLine(std::string_view line, SoakResult& out, std::string& error)
     out.match.badFrame = static_cast<uint64_t>(std::max(0.0, number("badFrame")));
     out.after.rss = number("rss");
     out.after.heap = number("heap");
+    out.match.logged.errors = static_cast<int>(number("errors"));
+    out.match.logged.warnings = static_cast<int>(number("warnings"));
+    out.match.logged.firstError = n.Member("firstError").IsString() ? n.Member("firstError").AsString() : "";
+    out.match.logged.firstWarning = n.Member("firstWarning").IsString() ? n.Member("firstWarning").AsString() : "";
     const engine::JsonNode list = n.Member("violations");
-    if (out.match.frames < 0 || out.after.rss < 0 || out.after.heap < 0 || !list.IsArray()) {
+    if (out.match.frames < 0 || out.after.rss < 0 || out.after.heap < 0 || out.match.logged.errors < 0 ||
+        out.match.logged.warnings < 0 || !list.IsArray()) {
         error = "a soak result line with missing or bad fields";
         return false;
     }
@@ -137,18 +148,15 @@ int RunSoakCommand(Args& args) {
             if (modeText != "hider" && modeText != "seeker" && modeText != "both")
                 throw UsageError{"--mode is hider, seeker or both, not '" + modeText + "'"};
         } else if (flag == "--matches") {
-            matches = ParseInt(flag, args.TakeValue(flag));
-            if (matches < 1 || matches > 10000000) throw UsageError{"--matches needs 1 to 10000000"};
+            matches = ParseInt(flag, args.TakeValue(flag), int64_t{1}, int64_t{10000000});
         } else if (flag == "--jobs") {
-            const int64_t n = ParseInt(flag, args.TakeValue(flag));
-            if (n < 1 || n > 256) throw UsageError{"--jobs needs 1 to 256"};
-            jobs = static_cast<int>(n);
+            jobs = ParseInt(flag, args.TakeValue(flag), 1, 256);
         } else if (flag == "--seed") {
             seed = ParseUnsigned(flag, args.TakeValue(flag));
         } else if (flag == "--content") {
-            content = args.TakeValue(flag);
+            content = TakeName(args, flag, "the content folder");
         } else if (flag == "--prefs") {
-            args.TakeValue(flag);  // every match keeps its saved data in memory
+            TakeName(args, flag, "the saved data's file");  // every match keeps its saved data in memory
         } else {
             throw UsageError{"unknown option '" + flag + "'"};
         }
@@ -215,6 +223,8 @@ int RunSoakCommand(Args& args) {
         violation = where;
         violation += r.badFrame > 0 ? "frame " + std::to_string(r.badFrame) : std::string("after the last frame");
         for (const MatchViolation& v : r.violations) violation += "\n  " + v.rule + ": " + v.detail;
+        if (r.logged.errors > 0)
+            violation += "\n  errors: " + engine::ErrorsLoggedText(r.logged.errors, r.logged.firstError);
         violation += "\n  to play it again: hideseek soak --level " + std::to_string(task.level) + " --mode " +
                      ModeName(task.mode) + " --seed " + std::to_string(seed) + " --matches " +
                      std::to_string(task.index + 1) + " --jobs 1";
@@ -276,10 +286,19 @@ int RunSoakCommand(Args& args) {
         std::printf("  %-22s %s: %s grew by at most %+.1f MiB after the warm-up (bound %.1f MiB)\n", "memory",
                     flat ? "flat" : "GROWS", judged, worst / kMiB, kFlatBoundMiB);
     std::fflush(stdout);
+    std::vector<MatchPlace> places;
+    std::vector<SimLogLines> logged;
+    for (size_t t = 0; t < tasks.size(); ++t) {
+        places.push_back({tasks[t].level, scenePaths[static_cast<size_t>(tasks[t].level)], tasks[t].mode, tasks[t].index,
+                          planOf(t).seed});
+        logged.push_back(results[t].match.logged);
+    }
+    const int errorLines = ReportMatchLogs("soak", places, logged);
     if (!matchError.empty()) std::fprintf(stderr, "hideseek: soak: %s\n", matchError.c_str());
     if (notEnded > 0) std::fprintf(stderr, "hideseek: soak: %d matches did not end\n", notEnded);
     if (!flat) std::fprintf(stderr, "hideseek: soak: memory grows: %+.1f MiB of %s after the warm-up\n", worst / kMiB, judged);
-    return matchError.empty() && notEnded == 0 && flat ? 0 : 1;
+    if (!matchError.empty() || notEnded > 0 || !flat) return 1;
+    return errorLines > 0 ? engine::kStatusErrorsLogged : 0;
 }
 
 }  // namespace app

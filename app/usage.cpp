@@ -65,8 +65,10 @@ void PrintUsage() {
         --trace            print one JSON object a line for every event
         --quiet            no log lines on stderr
       The last line of output is a JSON summary (with --mode: the result of
-      every match). Exit status 2 on bad arguments or a scene that cannot be
-      loaded; 3 when the matches did not end in the time they are given.
+      every match), with the number of error lines the run logged as "errors".
+      Exit status 2 on bad arguments (a number out of its range among them) or a
+      scene that cannot be loaded; 3 when the matches did not end in the time
+      they are given; 4 when the run logged an error line (the first is named).
 
   hideseek prefs dump | get KEY | set KEY VALUE | reset
       Look at and edit the saved data. get and dump print what the game reads
@@ -95,13 +97,17 @@ void PrintUsage() {
         --json             one JSON document instead of the table
         --heatmap DIR      DIR/level-N.png: the map from above, blue where hiders
                            stood still, red where they were caught
+      The matches' warnings and errors are told on stderr with the match that
+      logged them. Exit status 1 when matches did not end, 4 when a match
+      logged an error line (the first is named).
 
   hideseek soak --matches N [options]
       Play N matches headless, shared over the levels and roles, with the
       match's rules checked after every frame (the caught count, the two sides,
       roles and statuses, nothing used after it is destroyed) and memory
       watched. Stops at the first broken rule and says where. Exit status 1 on
-      a broken rule, a match that does not end, or memory that grows.
+      a broken rule, a match that does not end, or memory that grows; 4 when a
+      match logged an error line (the first is named, as in sim).
         --level N|all      build index, or every level (default all)
         --mode hider|seeker|both
                            the player's role (default both)

@@ -1,3 +1,4 @@
+#include <climits>
 #include <cstdio>
 
 #include "app/commands.h"
@@ -17,25 +18,22 @@ int RunWindowCommand(Args& args) {
         const std::string flag = args.Take();
         if (flag == "--window") {
         } else if (flag == "--level") {
-            options.level = static_cast<int>(ParseInt(flag, args.TakeValue(flag)));
+            options.level = ParseInt(flag, args.TakeValue(flag), 0, INT_MAX);
         } else if (flag == "--script") {
-            options.scriptFile = args.TakeValue(flag);
+            options.scriptFile = TakeName(args, flag, "a script file");
         } else if (flag == "--screenshot") {
-            options.screenshotFile = args.TakeValue(flag);
+            options.screenshotFile = TakeName(args, flag, "a picture file");
         } else if (TakeHostFlag(flag, args, host)) {
         } else if (flag == "--size") {
             const std::string size = args.TakeValue(flag);
             const size_t x = size.find('x');
             if (x == std::string::npos) throw UsageError{"--size is WIDTHxHEIGHT, like 540x960, not '" + size + "'"};
-            options.width = static_cast<int>(ParseInt(flag, size.substr(0, x)));
-            options.height = static_cast<int>(ParseInt(flag, size.substr(x + 1)));
-            if (options.width < 160 || options.height < 160 || options.width > 8192 || options.height > 8192)
-                throw UsageError{"--size needs 160 to 8192 points each way"};
+            options.width = ParseInt("--size's width", size.substr(0, x), 160, 8192);
+            options.height = ParseInt("--size's height", size.substr(x + 1), 160, 8192);
         } else if (flag == "--no-vsync") {
             options.vsync = false;
         } else if (flag == "--fps") {
-            options.maxFps = static_cast<int>(ParseInt(flag, args.TakeValue(flag)));
-            if (options.maxFps < 1 || options.maxFps > 1000) throw UsageError{"--fps needs 1 to 1000 frames a second"};
+            options.maxFps = ParseInt(flag, args.TakeValue(flag), 1, 1000);
         } else {
             throw UsageError{"unknown option '" + flag + "'"};
         }

@@ -12,7 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/host/systems.h"
 #include "engine/prefs/preference_store.h"
-#include "engine/render/gl.h"
+#include "engine/render/gl_local.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/sprite_library.h"
 #include "engine/ui/ui_system.h"

@@ -145,7 +145,7 @@ void BM_RayCasts(benchmark::State& state) {
         r.dir = {std::sin(a), 0, std::cos(a)};
     }
     const engine::LayerMask walls = engine::LayerMask::Of(bench::kWall);
-    auto& im = physics.Internals();
+    auto& im = engine::PhysicsInternals::Of(physics);
     double ours = 0, raw = 0;
     size_t count = 0, hitsOurs = 0, hitsRaw = 0;
     for (auto _ : state) {

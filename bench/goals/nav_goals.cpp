@@ -117,7 +117,7 @@ void MeasureRays(LoadedLevel& l, Goal& rate, Goal& overhead) {
         rate.note = overhead.note = "no open ground to cast from";
         return;
     }
-    auto& inside = physics.Internals();
+    auto& inside = engine::PhysicsInternals::Of(physics);
     std::vector<double> ours, raw;
     size_t hitsOurs = 0, hitsRaw = 0;
     for (int round = 0; round < 5; ++round) {

@@ -1,10 +1,12 @@
 #include "engine/ads/ad_settings.h"
 
 #include <algorithm>
+#include <optional>
 #include <filesystem>
 #include <vector>
 
 #include "engine/io/content.h"
+#include "engine/io/fields.h"
 #include "engine/io/json_node.h"
 
 #if defined(__APPLE__)
@@ -40,87 +42,88 @@ bool ParseAdBehaviour(std::string_view text, AdBehaviour& behaviour, std::string
 
 namespace {
 
-// Reads one settings object, refusing what it does not know; `where` names the
-// object in messages ("adUnits.rewarded").
-class SettingsReader {
-public:
-    SettingsReader(JsonNode node, std::string where, std::string& error)
-        : node_(node), where_(std::move(where)), error_(error) {}
-
-    bool IsObject(const std::vector<std::string>& known) {
-        if (!node_.IsObject()) return Fail(where_, "must be an object, not " + Kind(node_));
-        for (const std::string& key : node_.MemberNames())
-            if (std::find(known.begin(), known.end(), key) == known.end()) return Fail(Path(key), "is not a setting");
-        return true;
+// The file as its field descriptions read it, the way scene files are read.
+// Ids absent from the file keep the defaults (none).
+struct UnitIdsRecord {
+    std::optional<std::string> android, ios;
+    void ApplyTo(AdUnitIds& ids) const {
+        if (android) ids.android = *android;
+        if (ios) ids.ios = *ios;
     }
-    bool Bool(const char* key, bool& out) {
-        const JsonNode v = node_.Member(key);
-        if (v.IsNull()) return true;
-        if (!v.IsBool()) return Fail(Path(key), "must be true or false, not " + Kind(v));
-        out = v.AsBool();
-        return true;
+    static void DescribeFields(RecordFields<UnitIdsRecord>& f) {
+        f.Add("android", &UnitIdsRecord::android);
+        f.Add("ios", &UnitIdsRecord::ios);
     }
-    bool Seconds(const char* key, double& out, bool zeroAllowed) {
-        const JsonNode v = node_.Member(key);
-        if (v.IsNull()) return true;
-        if (!v.IsNumber()) return Fail(Path(key), "must be a number of seconds, not " + Kind(v));
-        const double s = v.AsDouble();
-        if (zeroAllowed ? s < 0 : s <= 0)
-            return Fail(Path(key), zeroAllowed ? "must be 0 seconds or more" : "must be more than 0 seconds");
-        out = s;
-        return true;
-    }
-    bool Id(const char* key, std::string& out) {
-        const JsonNode v = node_.Member(key);
-        if (v.IsNull()) return true;
-        if (!v.IsString() || v.AsString().empty())
-            return Fail(Path(key), "must be an ad unit id (a non-empty string), not " + Kind(v));
-        out = v.AsString();
-        return true;
-    }
-    SettingsReader Child(const char* key) { return SettingsReader(node_.Member(key), Path(key), error_); }
-    bool Has(const char* key) const { return node_.HasMember(key); }
-
-private:
-    static std::string Kind(const JsonNode& v) {
-        return v.IsString() && v.AsString().empty() ? "an empty string" : v.KindName();
-    }
-    std::string Path(const std::string& key) const { return where_.empty() ? key : where_ + "." + key; }
-    bool Fail(const std::string& where, const std::string& why) {
-        error_ = "ads.json: " + (where.empty() ? std::string() : where + ": ") + why;
-        return false;
-    }
-
-    JsonNode node_;
-    std::string where_;
-    std::string& error_;
 };
 
-bool ReadUnitIds(SettingsReader pair, AdUnitIds& ids) {
-    return pair.IsObject({"android", "ios"}) && pair.Id("android", ids.android) && pair.Id("ios", ids.ios);
+struct UnitsRecord {
+    UnitIdsRecord rewarded, interstitial;
+    static void DescribeFields(RecordFields<UnitsRecord>& f) {
+        f.Add("rewarded", &UnitsRecord::rewarded);
+        f.Add("interstitial", &UnitsRecord::interstitial);
+    }
+};
+
+struct AdsFile {
+    AdSettings defaults;
+    bool fill = defaults.fill;
+    double loadSeconds = defaults.loadSeconds;
+    double adSeconds = defaults.adSeconds;
+    bool rewardWhenWatched = defaults.rewardWhenWatched;
+    UnitsRecord adUnits;
+    static void DescribeFields(RecordFields<AdsFile>& f) {
+        f.Add("fill", &AdsFile::fill);
+        f.Add("loadSeconds", &AdsFile::loadSeconds);
+        f.Add("adSeconds", &AdsFile::adSeconds);
+        f.Add("rewardWhenWatched", &AdsFile::rewardWhenWatched);
+        f.Add("adUnits", &AdsFile::adUnits);
+    }
+};
+
+// What the codecs cannot say: the ranges of the times, and ids that name nothing.
+bool CheckFile(const AdsFile& file, FieldContext& ctx) {
+    if (file.loadSeconds < 0) {
+        FieldPathScope at(ctx, "loadSeconds");
+        return ctx.Fail("must be 0 seconds or more");
+    }
+    if (!(file.adSeconds > 0)) {
+        FieldPathScope at(ctx, "adSeconds");
+        return ctx.Fail("must be more than 0 seconds");
+    }
+    FieldPathScope units(ctx, "adUnits");
+    for (const auto& [kind, ids] : {std::pair{"rewarded", &file.adUnits.rewarded}, std::pair{"interstitial", &file.adUnits.interstitial}}) {
+        FieldPathScope at(ctx, kind);
+        for (const auto& [platform, id] : {std::pair{"android", &ids->android}, std::pair{"ios", &ids->ios}})
+            if (*id && (*id)->empty()) {
+                FieldPathScope field(ctx, platform);
+                return ctx.Fail("must be an ad unit id, not an empty string");
+            }
+    }
+    return true;
 }
 
 }  // namespace
 
 bool LoadAdSettings(const Content& content, AdSettings& settings, std::string& error) {
     settings = AdSettings{};
-    std::string file;
-    if (!content.Resolve("ads.json", file, error)) return false;
+    std::string path;
+    if (!content.Resolve("ads.json", path, error)) return false;
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return true;  // a content folder without ads: the defaults
+    if (!std::filesystem::exists(path, ec)) return true;  // a content folder without ads: the defaults
     JsonDocument doc;
     if (!content.ReadJson("ads.json", doc, error)) return false;
-    SettingsReader root(doc.Root(), "", error);
-    if (!root.IsObject({"fill", "loadSeconds", "adSeconds", "rewardWhenWatched", "adUnits"}) ||
-        !root.Bool("fill", settings.fill) || !root.Seconds("loadSeconds", settings.loadSeconds, true) ||
-        !root.Seconds("adSeconds", settings.adSeconds, false) ||
-        !root.Bool("rewardWhenWatched", settings.rewardWhenWatched))
+    FieldContext ctx;
+    AdsFile file;
+    if (!FieldCodec<AdsFile>::Read(doc.Root(), file, ctx) || !CheckFile(file, ctx)) {
+        error = "ads.json: " + ctx.FieldError();
         return false;
-    if (!root.Has("adUnits")) return true;
-    SettingsReader units = root.Child("adUnits");
-    if (!units.IsObject({"rewarded", "interstitial"})) return false;
-    if (units.Has("rewarded") && !ReadUnitIds(units.Child("rewarded"), settings.rewarded)) return false;
-    if (units.Has("interstitial") && !ReadUnitIds(units.Child("interstitial"), settings.interstitial)) return false;
+    }
+    settings.fill = file.fill;
+    settings.loadSeconds = file.loadSeconds;
+    settings.adSeconds = file.adSeconds;
+    settings.rewardWhenWatched = file.rewardWhenWatched;
+    file.adUnits.rewarded.ApplyTo(settings.rewarded);
+    file.adUnits.interstitial.ApplyTo(settings.interstitial);
     return true;
 }
 

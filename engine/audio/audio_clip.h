@@ -83,6 +83,7 @@ struct FieldCodec<AudioClipRef> {
     static constexpr const char* kName = "audio clip";
     static bool Read(const JsonNode& n, AudioClipRef& out, FieldContext& ctx);
     static void Write(JsonWriter& w, const AudioClipRef& v);
+    static bool IsEmpty(const AudioClipRef& v) { return !v; }
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/audio/audio_local.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/entry_guard.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/trace_sink.h"
 #include "engine/core/world.h"
@@ -93,7 +94,11 @@ void AudioPlayer::Settle() {
 
 void AudioPlayer::Play() {
     Settle();
-    if (!clip_ || clip_.Get()->Frames() == 0) return;
+    if (!clip_) {
+        RefuseCall(&Object(), "AudioPlayer", "Play", "", "a clip to play (it has none)", "nothing is heard");
+        return;
+    }
+    if (clip_.Get()->Frames() == 0) return;
     state_ = State::Playing;
     playingLoop_ = loop_;
     from_ = 0;
@@ -138,7 +143,12 @@ void AudioPlayer::SetClip(AudioClipRef clip) {
 }
 
 void AudioPlayer::SetVolume(float volume) {
-    volume_.value = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    if (std::isnan(volume)) {
+        RefuseCall(&Object(), "AudioPlayer", "SetVolume", ValueText(volume), "a volume from 0 to 1",
+                   "the volume stays " + ValueText(volume_.value));
+        return;
+    }
+    volume_.value = std::clamp(volume, 0.0f, 1.0f);
     if (AudioBackend* backend = Backend(); backend && voice_ >= 0) backend->SetVolume(voice_, Audible());
 }
 

@@ -2,134 +2,149 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
-void JsonWriter::BeforeValue() {
-    if (afterKey_) {
-        afterKey_ = false;
-        return;
-    }
-    if (!needComma_.empty()) {
-        if (needComma_.back()) out_ += ',';
-        needComma_.back() = true;
-    }
-}
+using Json = nlohmann::ordered_json;
 
-JsonWriter& JsonWriter::BeginObject() {
-    BeforeValue();
-    out_ += '{';
-    needComma_.push_back(false);
-    return *this;
-}
-
-JsonWriter& JsonWriter::EndObject() {
-    out_ += '}';
-    needComma_.pop_back();
-    return *this;
-}
-
-JsonWriter& JsonWriter::BeginArray() {
-    BeforeValue();
-    out_ += '[';
-    needComma_.push_back(false);
-    return *this;
-}
-
-JsonWriter& JsonWriter::EndArray() {
-    out_ += ']';
-    needComma_.pop_back();
-    return *this;
-}
-
-JsonWriter& JsonWriter::Key(std::string_view key) {
-    BeforeValue();
-    out_ += JsonQuote(key);
-    out_ += ':';
-    afterKey_ = true;
-    return *this;
-}
-
-JsonWriter& JsonWriter::Null() {
-    BeforeValue();
-    out_ += "null";
-    return *this;
-}
-
-JsonWriter& JsonWriter::Bool(bool v) {
-    BeforeValue();
-    out_ += v ? "true" : "false";
-    return *this;
-}
-
-JsonWriter& JsonWriter::Int(int64_t v) {
-    BeforeValue();
-    out_ += std::to_string(v);
-    return *this;
-}
-
-JsonWriter& JsonWriter::Float(float v) {
-    BeforeValue();
-    out_ += FloatText(v);
-    return *this;
-}
-
-JsonWriter& JsonWriter::Double(double v) {
-    BeforeValue();
-    out_ += DoubleText(v);
-    return *this;
-}
-
-JsonWriter& JsonWriter::String(std::string_view v) {
-    BeforeValue();
-    out_ += JsonQuote(v);
-    return *this;
-}
-
-JsonWriter& JsonWriter::Raw(std::string_view json) {
-    BeforeValue();
-    out_ += json;
-    return *this;
-}
-
-std::string JsonQuote(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += '"';
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += ch;
-                }
-        }
-    }
-    out += '"';
-    return out;
-}
+namespace {
 
 template <class F>
-static std::string ShortestText(F v) {
-    // JSON has no infinities or NaN; write them as null rather than break the text.
+std::string ShortestText(F v) {
     if (!std::isfinite(v)) return "null";
     if (v == 0) return "0";
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
     if (ec != std::errc()) return "0";
     return std::string(buf, end);
+}
+
+// Compact text of the tree. The library writes every string, name and whole
+// number; fractional numbers get the shortest text that reads back as the same
+// value (the library's own writer may add digits, and whole values gain ".0"),
+// which is the text traces, results and saved records have always had.
+void Dump(const Json& j, std::string& out) {
+    switch (j.type()) {
+        case Json::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                if (!first) out += ',';
+                first = false;
+                out += Json(it.key()).dump(-1, ' ', false, Json::error_handler_t::replace);
+                out += ':';
+                Dump(it.value(), out);
+            }
+            out += '}';
+            return;
+        }
+        case Json::value_t::array: {
+            out += '[';
+            for (size_t i = 0; i < j.size(); ++i) {
+                if (i > 0) out += ',';
+                Dump(j[i], out);
+            }
+            out += ']';
+            return;
+        }
+        case Json::value_t::number_float: out += ShortestText(j.get<double>()); return;
+        default: out += j.dump(-1, ' ', false, Json::error_handler_t::replace); return;
+    }
+}
+
+}  // namespace
+
+struct JsonWriter::Impl {
+    Json root;
+    std::vector<Json*> open;  // the containers not yet closed, innermost last
+    std::string key;
+
+    // Adds a value where the writer stands; returns it where it now lives.
+    Json& Put(Json value) {
+        if (open.empty()) {
+            root = std::move(value);
+            return root;
+        }
+        Json& container = *open.back();
+        if (container.is_object()) return container[key] = std::move(value);
+        container.push_back(std::move(value));
+        return container.back();
+    }
+};
+
+JsonWriter::JsonWriter() : impl_(std::make_unique<Impl>()) {}
+JsonWriter::~JsonWriter() = default;
+JsonWriter::JsonWriter(JsonWriter&&) noexcept = default;
+JsonWriter& JsonWriter::operator=(JsonWriter&&) noexcept = default;
+
+JsonWriter& JsonWriter::BeginObject() {
+    impl_->open.push_back(&impl_->Put(Json::object()));
+    return *this;
+}
+
+JsonWriter& JsonWriter::EndObject() {
+    if (!impl_->open.empty()) impl_->open.pop_back();
+    return *this;
+}
+
+JsonWriter& JsonWriter::BeginArray() {
+    impl_->open.push_back(&impl_->Put(Json::array()));
+    return *this;
+}
+
+JsonWriter& JsonWriter::EndArray() { return EndObject(); }
+
+JsonWriter& JsonWriter::Key(std::string_view key) {
+    impl_->key = std::string(key);
+    return *this;
+}
+
+JsonWriter& JsonWriter::Null() {
+    impl_->Put(nullptr);
+    return *this;
+}
+
+JsonWriter& JsonWriter::Bool(bool v) {
+    impl_->Put(v);
+    return *this;
+}
+
+JsonWriter& JsonWriter::Int(int64_t v) {
+    impl_->Put(v);
+    return *this;
+}
+
+JsonWriter& JsonWriter::Unsigned(uint64_t v) {
+    impl_->Put(v);
+    return *this;
+}
+
+JsonWriter& JsonWriter::Float(float v) {
+    // The double nearest the float's own shortest text prints as that text.
+    const std::string text = ShortestText(v);
+    impl_->Put(text == "null" ? Json(nullptr) : Json(std::strtod(text.c_str(), nullptr)));
+    return *this;
+}
+
+JsonWriter& JsonWriter::Double(double v) {
+    impl_->Put(std::isfinite(v) ? Json(v) : Json(nullptr));
+    return *this;
+}
+
+JsonWriter& JsonWriter::String(std::string_view v) {
+    impl_->Put(std::string(v));
+    return *this;
+}
+
+std::string JsonWriter::Text() const {
+    // Text that is not UTF-8 is written with replacement characters, never as broken JSON.
+    std::string out;
+    Dump(impl_->root, out);
+    return out;
 }
 
 std::string FloatText(float v) { return ShortestText(v); }

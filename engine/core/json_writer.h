@@ -1,16 +1,24 @@
 #pragma once
-// A small writer of compact JSON text, members in the order they are written.
-// The record serializer, the trace and the command line all speak through it.
+// Compact JSON text, members in the order they are written: the engine's door to
+// nlohmann's ordered JSON for everything it writes (the record serializer, the
+// trace, the command line's summaries): the library holds what is written and
+// writes its strings and whole numbers; fractional numbers are written by their
+// shortest text, floats as floats, the text they have always had.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace engine {
 
 class JsonWriter {
 public:
+    JsonWriter();
+    ~JsonWriter();
+    JsonWriter(JsonWriter&&) noexcept;
+    JsonWriter& operator=(JsonWriter&&) noexcept;
+
     JsonWriter& BeginObject();
     JsonWriter& EndObject();
     JsonWriter& BeginArray();
@@ -20,10 +28,10 @@ public:
     JsonWriter& Null();
     JsonWriter& Bool(bool v);
     JsonWriter& Int(int64_t v);
-    JsonWriter& Float(float v);    // shortest text that reads back as the same float
-    JsonWriter& Double(double v);  // shortest text that reads back as the same double
+    JsonWriter& Unsigned(uint64_t v);
+    JsonWriter& Float(float v);    // shortest text that reads back as the same float; null if not finite
+    JsonWriter& Double(double v);  // shortest text that reads back as the same double; null if not finite
     JsonWriter& String(std::string_view v);
-    JsonWriter& Raw(std::string_view json);  // already valid JSON text
 
     // Key and value at once, for flat objects.
     template <class V>
@@ -32,30 +40,25 @@ public:
         return Value(v);
     }
 
-    const std::string& Text() const { return out_; }
-    std::string Take() { return std::move(out_); }
+    std::string Text() const;  // the text written so far, once its containers are closed
+    std::string Take() { return Text(); }
 
 private:
     JsonWriter& Value(bool v) { return Bool(v); }
     JsonWriter& Value(int v) { return Int(v); }
     JsonWriter& Value(int64_t v) { return Int(v); }
-    JsonWriter& Value(uint64_t v) { return Int(static_cast<int64_t>(v)); }
+    JsonWriter& Value(uint64_t v) { return Unsigned(v); }
     JsonWriter& Value(float v) { return Float(v); }
     JsonWriter& Value(double v) { return Double(v); }
     JsonWriter& Value(std::string_view v) { return String(v); }
     JsonWriter& Value(const std::string& v) { return String(v); }
     JsonWriter& Value(const char* v) { return String(v); }
 
-    void BeforeValue();
-
-    std::string out_;
-    std::vector<bool> needComma_;  // one entry per open container
-    bool afterKey_ = false;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
-// JSON string literal of `text`, quotes included.
-std::string JsonQuote(std::string_view text);
-// Shortest round-trip text of a number (no exponent for ordinary magnitudes).
+// Shortest round-trip text of a number ("0.5", "1e+20"), for messages and labels.
 std::string FloatText(float v);
 std::string DoubleText(double v);
 

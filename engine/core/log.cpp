@@ -115,4 +115,30 @@ int LogCapture::Count(std::string_view text) const {
     return n;
 }
 
+ErrorTally::ErrorTally() {
+    sink_ = log::AddSink([this](LogLevel level, std::string_view text) {
+        if (level == LogLevel::Info) return;
+        std::lock_guard lock(mutex_);
+        if (level == LogLevel::Warning && warnings_++ == 0) firstWarning_ = std::string(text);
+        if (level == LogLevel::Error && errors_++ == 0) first_ = std::string(text);
+    });
+}
+
+ErrorTally::~ErrorTally() { log::RemoveSink(sink_); }
+
+std::string ErrorTally::FirstError() const {
+    std::lock_guard lock(mutex_);
+    return first_;
+}
+
+std::string ErrorTally::FirstWarning() const {
+    std::lock_guard lock(mutex_);
+    return firstWarning_;
+}
+
+std::string ErrorsLoggedText(int errors, const std::string& first) {
+    if (errors == 1) return "1 error line was logged: " + first;
+    return std::to_string(errors) + " error lines were logged; the first: " + first;
+}
+
 }  // namespace engine

@@ -3,7 +3,9 @@
 // each sink: stderr (unless switched off), the trace, and any capture a test holds.
 // Safe to call from any thread.
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,5 +66,29 @@ private:
     std::vector<LogLine> lines_;
     int sink_ = -1;
 };
+
+// Counts the error lines written while it lives (any thread) and keeps the
+// first, so that a run can put them in its summary and its exit status.
+class ErrorTally {
+public:
+    ErrorTally();
+    ~ErrorTally();
+    ErrorTally(const ErrorTally&) = delete;
+    ErrorTally& operator=(const ErrorTally&) = delete;
+
+    int Errors() const { return errors_.load(); }
+    int Warnings() const { return warnings_.load(); }
+    std::string FirstError() const;
+    std::string FirstWarning() const;
+
+private:
+    std::atomic<int> errors_{0}, warnings_{0};
+    mutable std::mutex mutex_;
+    std::string first_, firstWarning_;
+    int sink_ = -1;
+};
+
+// "1 error line was logged: ..." or "3 error lines were logged; the first: ...".
+std::string ErrorsLoggedText(int errors, const std::string& first);
 
 }  // namespace engine

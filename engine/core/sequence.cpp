@@ -1,10 +1,12 @@
 #include "engine/core/sequence.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/entry_guard.h"
 #include "engine/core/life_watch.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -52,6 +54,14 @@ Promise::Awaiter Promise::await_transform(WaitFrames w) {
 }
 
 Promise::Awaiter Promise::await_transform(WaitSeconds w) {
+    // A NaN wait would never end and an infinite one is a sequence stopped in
+    // disguise: both wait to the next frame, as 0 does, and say so.
+    if (!(std::isfinite(w.seconds) && w.seconds >= 0)) {
+        RefuseCall(owner ? &owner->Object() : nullptr, owner ? owner->TypeName() : std::string("timed sequence"),
+                   "WaitSeconds", ValueText(w.seconds), "0 seconds or more",
+                   "the timed sequence waits for the next frame instead");
+        w.seconds = 0;
+    }
     wait = Sequence::WaitKind::Time;
     suspendFrame = scheduler->GetTime().frame;
     timeTarget = scheduler->GetTime().gameTime + w.seconds;

@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 
+#include "engine/core/entry_guard.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
@@ -17,17 +18,34 @@ void Transform::MarkDirty() {
     for (int i = 0; i < owner_.ChildCount(); ++i) owner_.Child(i).GetTransform().MarkDirty();
 }
 
+namespace {
+constexpr const char* kStays = "the object stays as it was";
+bool UsableRotation(Quat r) { return IsFinite(r) && glm::length(r) > 1e-6f; }
+}  // namespace
+
 void Transform::SetLocalPosition(Vec3 p) {
+    if (!IsFinite(p)) {
+        RefuseCall(&owner_, "Transform", "SetLocalPosition", ValueText(p), "a finite position", kStays);
+        return;
+    }
     localPosition_ = p;
     MarkDirty();
 }
 
 void Transform::SetLocalRotation(Quat r) {
+    if (!UsableRotation(r)) {
+        RefuseCall(&owner_, "Transform", "SetLocalRotation", ValueText(r), "a finite rotation of some length", kStays);
+        return;
+    }
     localRotation_ = glm::normalize(r);
     MarkDirty();
 }
 
 void Transform::SetLocalScale(Vec3 s) {
+    if (!IsFinite(s)) {
+        RefuseCall(&owner_, "Transform", "SetLocalScale", ValueText(s), "a finite scale", kStays);
+        return;
+    }
     localScale_ = s;
     MarkDirty();
 }
@@ -65,6 +83,10 @@ Quat Transform::Rotation() const {
 }
 
 void Transform::SetPosition(Vec3 p) {
+    if (!IsFinite(p)) {
+        RefuseCall(&owner_, "Transform", "SetPosition", ValueText(p), "a finite position", kStays);
+        return;
+    }
     if (const SceneObject* parent = owner_.Parent())
         SetLocalPosition(parent->GetTransform().InverseTransformPoint(p));
     else
@@ -72,6 +94,10 @@ void Transform::SetPosition(Vec3 p) {
 }
 
 void Transform::SetRotation(Quat r) {
+    if (!UsableRotation(r)) {
+        RefuseCall(&owner_, "Transform", "SetRotation", ValueText(r), "a finite rotation of some length", kStays);
+        return;
+    }
     if (const SceneObject* parent = owner_.Parent())
         SetLocalRotation(glm::inverse(parent->GetTransform().Rotation()) * r);
     else
@@ -84,7 +110,13 @@ void Transform::SetPositionAndRotation(Vec3 p, Quat r) {
 }
 
 Vec3 Transform::EulerAngles() const { return EulerFromQuat(Rotation()); }
-void Transform::SetEulerAngles(Vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
+void Transform::SetEulerAngles(Vec3 degrees) {
+    if (!IsFinite(degrees)) {
+        RefuseCall(&owner_, "Transform", "SetEulerAngles", ValueText(degrees), "finite angles", kStays);
+        return;
+    }
+    SetRotation(QuatFromEuler(degrees));
+}
 float Transform::Yaw() const { return YawOf(Rotation()); }
 Vec3 Transform::Forward() const { return Rotation() * kForward; }
 Vec3 Transform::Right() const { return Rotation() * kRight; }

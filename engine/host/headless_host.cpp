@@ -17,6 +17,7 @@ namespace engine {
 
 int RunHeadless(const HeadlessOptions& options, std::FILE* out) {
     log::SetStderrEnabled(!options.quiet);
+    const ErrorTally errors;
     auto fail = [](const std::string& message) {
         std::fprintf(stderr, "hideseek: %s\n", message.c_str());
         return 2;
@@ -47,7 +48,7 @@ int RunHeadless(const HeadlessOptions& options, std::FILE* out) {
         SetActiveTrace(&trace);
         trace.Attach(world);
         trace.Event("run", [&](JsonWriter& w) {
-            w.Member("seed", static_cast<int64_t>(seed));
+            w.Member("seed", seed);
             w.Member("frameTime", options.frameTime);
         });
     }
@@ -84,21 +85,28 @@ int RunHeadless(const HeadlessOptions& options, std::FILE* out) {
     JsonWriter summary;
     summary.BeginObject().Member("event", "summary");
     if (driver) {
-        summary.Member("seed", static_cast<int64_t>(seed));
+        summary.Member("seed", seed);
         driver->WriteSummary(summary);
     } else {
         summary.Member("scene", world.ActiveSceneName())
             .Member("buildIndex", world.ActiveSceneIndex())
-            .Member("seed", static_cast<int64_t>(seed))
+            .Member("seed", seed)
             .Member("frames", static_cast<int64_t>(world.GetTime().frame))
             .Member("time", std::round(world.GetTime().gameTime * 10000.0) / 10000.0)
             .Member("objects", static_cast<int64_t>(world.ObjectCount()));
     }
+    summary.Member("errors", errors.Errors());
     summary.EndObject();
     trace.Detach();
     SetActiveTrace(nullptr);
     std::fprintf(out, "%s\n", summary.Text().c_str());
     std::fflush(out);
+    // A logged error is a fault of the level or the game, even when the run got
+    // to its end: it shows in the exit status, not only in a line nobody reads.
+    if (status == 0 && errors.Errors() > 0) {
+        std::fprintf(stderr, "hideseek: %s\n", ErrorsLoggedText(errors.Errors(), errors.FirstError()).c_str());
+        status = kStatusErrorsLogged;
+    }
     return status;
 }
 

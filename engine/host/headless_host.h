@@ -32,10 +32,14 @@ struct HeadlessOptions {
     std::function<HeadlessDriver*(World&, uint64_t seed)> makeDriver;
 };
 
+// Exit status of a run that got to its end but logged an error line.
+inline constexpr int kStatusErrorsLogged = 4;
+
 // Runs and returns the exit status: 0 done, 2 with a message on stderr when the
 // content or the scene cannot be loaded, 3 when a driven run does not end within
-// its time limit or its driver finds it never can. The last line on `out` is a
-// JSON summary.
+// its time limit or its driver finds it never can, 4 when it ran to its end but
+// logged an error line (the first one is named on stderr). The last line on
+// `out` is a JSON summary, with the number of error lines as "errors".
 int RunHeadless(const HeadlessOptions& options, std::FILE* out);
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/host/autopilot.h"
 #include "engine/host/headless_driver.h"
-#include "engine/host/window_input.h"
+#include "engine/host/window_input_local.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/text_label.h"

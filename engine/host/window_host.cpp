@@ -13,11 +13,12 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/host/headless_driver.h"
+#include "engine/host/headless_host.h"
 #include "engine/host/host_session.h"
 #include "engine/host/script_runner.h"
 #include "engine/host/systems.h"
 #include "engine/host/trace.h"
-#include "engine/host/window_input.h"
+#include "engine/host/window_input_local.h"
 #include "engine/nav/nav_surface.h"
 #include "engine/render/png_file.h"
 #include "engine/render/render_system.h"
@@ -142,11 +143,12 @@ void TapAd(AdNetwork& network, const Viewport& viewport, Vec2 uiPoint) {
 
 int RunWindow(const WindowOptions& options, std::FILE* out) {
     log::SetStderrEnabled(!options.quiet);
+    const ErrorTally errors;
     std::vector<ScriptAction> script;
     std::string error;
     if (!options.scriptFile.empty()) {
         std::string text;
-        if (!ReadFileText(options.scriptFile, text, error)) return Fail(error);
+        if (!ReadFileText(options.scriptFile, text, error)) return Fail("--script " + options.scriptFile + ": " + error);
         if (!ParseWindowScript(text, options.scriptFile, script, error)) return Fail(error);
     }
     if (!options.screenshotFile.empty()) {
@@ -210,7 +212,7 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
     if (options.trace) {
         SetActiveTrace(&trace);
         trace.Attach(world);
-        trace.Event("run", [&](JsonWriter& w) { w.Member("seed", static_cast<int64_t>(seed)).Member("window", true); });
+        trace.Event("run", [&](JsonWriter& w) { w.Member("seed", seed).Member("window", true); });
     }
     if (!world.LoadSceneNow(level, &error)) {
         SetActiveTrace(nullptr);
@@ -282,7 +284,7 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
         .Member("event", "summary")
         .Member("scene", world.ActiveSceneName())
         .Member("buildIndex", world.ActiveSceneIndex())
-        .Member("seed", static_cast<int64_t>(seed))
+        .Member("seed", seed)
         .Member("frames", static_cast<int64_t>(world.GetTime().frame))
         .Member("fps", wall > 0 ? static_cast<double>(world.GetTime().frame) / wall : 0.0)
         .Member("renderMsP50", FrameClock::Percentile(clock.renderMs, 0.5))
@@ -291,6 +293,7 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
         .Member("frameMsP99", FrameClock::Percentile(clock.frameMs, 0.99))
         .Member("frameMsMax", FrameClock::Percentile(clock.frameMs, 1.0))
         .Member("navigationWaits", static_cast<int64_t>(world.Queue().Waits(kNavigationSource).frames))
+        .Member("errors", errors.Errors())
         .EndObject();
     trace.Detach();
     SetActiveTrace(nullptr);
@@ -299,6 +302,10 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
     if (runner.Failed()) {
         std::fprintf(stderr, "hideseek: %s\n", runner.Error().c_str());
         return 1;
+    }
+    if (errors.Errors() > 0) {
+        std::fprintf(stderr, "hideseek: %s\n", ErrorsLoggedText(errors.Errors(), errors.FirstError()).c_str());
+        return kStatusErrorsLogged;
     }
     return 0;
 }

@@ -46,7 +46,8 @@ struct WindowOptions {
 // Runs until the window is closed or the script ends. Exit status: 0 done; 1 a
 // script step failed (the message says which line and why); 2 the window,
 // content or scene cannot be opened (without a display: a message that says so
-// and points to --headless).
+// and points to --headless); 4 an error line was logged (the first is named).
+// The summary line counts them as "errors".
 int RunWindow(const WindowOptions& options, std::FILE* out);
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/host/window_input.h"
+#include "engine/host/window_input_local.h"
 
 #include <cmath>
 

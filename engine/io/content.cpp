@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "engine/io/fields.h"
@@ -36,6 +37,82 @@ struct NavAreaRecord : NavArea {
         f.Add("walkable", &NavAreaRecord::walkable);
     }
 };
+
+// project.json as its field descriptions read it, the way scene files are read.
+struct PhysicsRecord {
+    std::vector<std::vector<std::string>> ignoreCollisions;  // pairs of layer names
+    static void DescribeFields(RecordFields<PhysicsRecord>& f) { f.Add("ignoreCollisions", &PhysicsRecord::ignoreCollisions); }
+};
+struct NavigationRecord {
+    std::vector<NavAgentRecord> agents;
+    std::vector<NavAreaRecord> areas;
+    static void DescribeFields(RecordFields<NavigationRecord>& f) {
+        f.Add("agents", &NavigationRecord::agents);
+        f.Add("areas", &NavigationRecord::areas);
+    }
+};
+struct ProjectFile {
+    std::map<std::string, std::string> layers;  // number -> name
+    std::vector<std::string> tags;
+    PhysicsRecord physics;
+    NavigationRecord navigation;
+    static void DescribeFields(RecordFields<ProjectFile>& f) {
+        f.Add("layers", &ProjectFile::layers);
+        f.Add("tags", &ProjectFile::tags);
+        f.Add("physics", &ProjectFile::physics);
+        f.Add("navigation", &ProjectFile::navigation);
+    }
+};
+
+// What the codecs cannot say, applied to `settings` as it is checked: layer
+// numbers and names, tags, layer pairs, and the navigation settings' ranges.
+bool ApplyProjectFile(const ProjectFile& file, ProjectSettings& settings, FieldContext& ctx) {
+    {
+        FieldPathScope at(ctx, "layers");
+        for (const auto& [key, name] : file.layers) {
+            FieldPathScope entry(ctx, key);
+            char* end = nullptr;
+            const long index = std::strtol(key.c_str(), &end, 10);
+            if (*end || index < 0 || index >= ProjectSettings::kLayerCount)
+                return ctx.Fail("layer number '" + key + "' is not 0..31");
+            if (name.empty()) return ctx.Fail("layer " + key + " needs a name");
+            if (settings.LayerIndex(name) >= 0 && settings.LayerIndex(name) != index)
+                return ctx.Fail("layer name '" + name + "' is used twice");
+            settings.layers[static_cast<size_t>(index)] = name;
+        }
+    }
+    for (size_t i = 0; i < file.tags.size(); ++i) {
+        FieldPathScope at(ctx, "tags");
+        FieldPathScope entry(ctx, "[" + std::to_string(i) + "]");
+        if (file.tags[i].empty()) return ctx.Fail("a tag needs a name");
+        if (!settings.HasTag(file.tags[i])) settings.tags.push_back(file.tags[i]);
+    }
+    const auto& pairs = file.physics.ignoreCollisions;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        FieldPathScope at(ctx, "physics.ignoreCollisions");
+        FieldPathScope entry(ctx, "[" + std::to_string(i) + "]");
+        if (pairs[i].size() != 2) return ctx.Fail("must be two layer names");
+        const int a = settings.LayerIndex(pairs[i][0]), b = settings.LayerIndex(pairs[i][1]);
+        if (a < 0 || b < 0) return ctx.Fail("'" + (a < 0 ? pairs[i][0] : pairs[i][1]) + "' is not a layer");
+        settings.SetLayersCollide(a, b, false);
+    }
+    const NavigationRecord& nav = file.navigation;
+    for (size_t i = 0; i < nav.agents.size(); ++i) {
+        const NavAgentRecord& a = nav.agents[i];
+        FieldPathScope at(ctx, "navigation.agents");
+        FieldPathScope entry(ctx, "[" + std::to_string(i) + "]");
+        if (!(a.radius > 0 && a.height > 0 && a.climb >= 0 && a.slope > 0 && a.slope < 90))
+            return ctx.Fail("navigation agent '" + a.name + "' needs radius and height above 0, climb of 0 or more "
+                            "and a slope between 0 and 90 degrees");
+    }
+    if (nav.areas.size() > 16) {
+        FieldPathScope at(ctx, "navigation.areas");
+        return ctx.Fail("at most 16 navigation areas");
+    }
+    if (!nav.agents.empty()) settings.agentTypes.assign(nav.agents.begin(), nav.agents.end());
+    if (!nav.areas.empty()) settings.navAreas.assign(nav.areas.begin(), nav.areas.end());
+    return true;
+}
 
 }  // namespace
 
@@ -148,76 +225,14 @@ bool LoadProjectSettings(const Content& content, ProjectSettings& settings, std:
     settings = ProjectSettings::Defaults();
     JsonDocument doc;
     if (!content.ReadJson("project.json", doc, error)) return false;
-    const JsonNode root = doc.Root();
-    auto fail = [&](const std::string& why) {
-        error = "project.json: " + why;
+    FieldContext ctx;
+    ProjectFile file;
+    ProjectSettings read = ProjectSettings::Defaults();
+    if (!FieldCodec<ProjectFile>::Read(doc.Root(), file, ctx) || !ApplyProjectFile(file, read, ctx)) {
+        error = "project.json: " + ctx.FieldError();
         return false;
-    };
-    if (!root.IsObject()) return fail("expected an object");
-    if (const JsonNode layers = root.Member("layers"); !layers.IsNull()) {
-        if (!layers.IsObject()) return fail("\"layers\" must map layer numbers to names");
-        for (const std::string& key : layers.MemberNames()) {
-            char* end = nullptr;
-            const long index = std::strtol(key.c_str(), &end, 10);
-            if (key.empty() || *end || index < 0 || index >= ProjectSettings::kLayerCount)
-                return fail("layer number '" + key + "' is not 0..31");
-            const JsonNode name = layers.Member(key);
-            if (!name.IsString() || name.AsString().empty()) return fail("layer " + key + " needs a name");
-            if (settings.LayerIndex(name.AsString()) >= 0 && settings.LayerIndex(name.AsString()) != index)
-                return fail("layer name '" + name.AsString() + "' is used twice");
-            settings.layers[static_cast<size_t>(index)] = name.AsString();
-        }
     }
-    for (const std::string& key : root.MemberNames())
-        if (key != "layers" && key != "tags" && key != "physics" && key != "navigation")
-            return fail("unknown key '" + key + "'");
-    if (const JsonNode tags = root.Member("tags"); !tags.IsNull()) {
-        if (!tags.IsArray()) return fail("\"tags\" must be an array of names");
-        for (size_t i = 0; i < tags.Size(); ++i) {
-            if (!tags.At(i).IsString() || tags.At(i).AsString().empty())
-                return fail("tag " + std::to_string(i) + " must be a name");
-            if (!settings.HasTag(tags.At(i).AsString())) settings.tags.push_back(tags.At(i).AsString());
-        }
-    }
-    if (const JsonNode physics = root.Member("physics"); !physics.IsNull()) {
-        const JsonNode ignore = physics.Member("ignoreCollisions");
-        if (!physics.IsObject() || (!ignore.IsNull() && !ignore.IsArray()))
-            return fail("\"physics\" holds \"ignoreCollisions\": a list of [layer, layer] pairs");
-        for (size_t i = 0; i < ignore.Size(); ++i) {
-            const JsonNode pair = ignore.At(i);
-            if (!pair.IsArray() || pair.Size() != 2 || !pair.At(0).IsString() || !pair.At(1).IsString())
-                return fail("ignoreCollisions " + std::to_string(i) + " must be two layer names");
-            const int a = settings.LayerIndex(pair.At(0).AsString()), b = settings.LayerIndex(pair.At(1).AsString());
-            if (a < 0 || b < 0)
-                return fail("ignoreCollisions " + std::to_string(i) + ": '" +
-                            (a < 0 ? pair.At(0).AsString() : pair.At(1).AsString()) + "' is not a layer");
-            settings.SetLayersCollide(a, b, false);
-        }
-    }
-    if (const JsonNode nav = root.Member("navigation"); !nav.IsNull()) {
-        FieldContext ctx;
-        FieldPathScope scope(ctx, "navigation");
-        std::vector<NavAgentRecord> agents;
-        std::vector<NavAreaRecord> areas;
-        if (!nav.IsObject()) return fail("\"navigation\" must be an object with \"agents\" and \"areas\"");
-        if (nav.HasMember("agents")) {
-            FieldPathScope agentsScope(ctx, "agents");
-            if (!FieldCodec<std::vector<NavAgentRecord>>::Read(nav.Member("agents"), agents, ctx))
-                return fail(ctx.Error());
-        }
-        if (nav.HasMember("areas")) {
-            FieldPathScope areasScope(ctx, "areas");
-            if (!FieldCodec<std::vector<NavAreaRecord>>::Read(nav.Member("areas"), areas, ctx))
-                return fail(ctx.Error());
-        }
-        for (const auto& a : agents)
-            if (!(a.radius > 0 && a.height > 0 && a.climb >= 0 && a.slope > 0 && a.slope < 90))
-                return fail("navigation agent '" + a.name + "' needs radius and height above 0, climb of 0 or more "
-                            "and a slope between 0 and 90 degrees");
-        if (areas.size() > 16) return fail("at most 16 navigation areas");
-        if (!agents.empty()) settings.agentTypes.assign(agents.begin(), agents.end());
-        if (!areas.empty()) settings.navAreas.assign(areas.begin(), areas.end());
-    }
+    settings = std::move(read);
     return true;
 }
 

@@ -65,6 +65,7 @@ struct FieldCodec<AssetRef<T>> {
         }
         w.BeginObject().Member("asset", v.Path()).EndObject();
     }
+    static bool IsEmpty(const AssetRef<T>& v) { return !v; }
 };
 
 // What reads the data assets that a data asset names ({"asset": ...} inside

@@ -10,6 +10,7 @@ bool FieldContext::Fail(const std::string& reason) {
     if (error_.empty()) {
         const std::string where = PathText();
         error_ = where.empty() ? reason : where + ": " + reason;
+        errorInField_ = !where.empty();
     }
     return false;
 }
@@ -169,8 +170,10 @@ bool ReadRecordFields(const JsonNode& n, void* object, const FieldList& fields, 
     for (const std::string& key : n.MemberNames()) {
         const FieldInfo* f = fields.Find(key);
         if (!f) {
-            if (ctx.strictMembers) return ctx.Fail("unknown field '" + key + "'");
-            continue;
+            if (!ctx.strictMembers) continue;
+            std::string known;
+            for (const FieldInfo& field : fields.All()) known += (known.empty() ? "" : ", ") + field.name;
+            return ctx.Fail("unknown field '" + key + "' (fields: " + known + ")");
         }
         FieldPathScope scope(ctx, key);
         if (!f->read(n.Member(key), object, ctx)) return false;

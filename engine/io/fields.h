@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -55,6 +56,9 @@ public:
     // Records the first failure as "<path>: <reason>" and returns false.
     bool Fail(const std::string& reason);
     const std::string& Error() const { return error_; }
+    // The error as scene files say it: "field count.max: why", or the bare
+    // reason when it was not inside a field ("unknown field 'x' (fields: ...)").
+    std::string FieldError() const { return errorInField_ ? "field " + error_ : error_; }
     void PushPath(std::string segment);  // "ListEvents", "[2]"
     void PopPath();
     std::string PathText() const;
@@ -75,6 +79,7 @@ public:
 private:
     std::vector<std::string> path_;
     std::string error_;
+    bool errorInField_ = false;
 };
 
 // Pushes a path segment for the lifetime of a scope.
@@ -97,6 +102,12 @@ struct FieldInfo {
     std::function<bool(const JsonNode&, void* object, FieldContext&)> read;
     std::function<void(JsonWriter&, const void* object)> write;
     AnnotationList annotations;
+    // References (to objects, components, templates, assets, clips): whether the
+    // value names nothing. Empty for other kinds of fields.
+    std::function<bool(const void* object)> isEmpty;
+    // A level cannot play while this reference names nothing: the level checker
+    // reports every required reference that is empty, with its object's path.
+    bool required = false;
 };
 
 class FieldList {
@@ -115,6 +126,7 @@ const FieldList& FieldsOf();
 template <class T>
 concept DescribedRecord = requires(RecordFields<T>& f) { T::DescribeFields(f); };
 
+
 // ---- value codecs ----
 
 namespace detail {
@@ -123,6 +135,12 @@ std::string NumberText(double v);  // "1e+300", for messages
 
 template <class T, class Enable = void>
 struct FieldCodec;  // a type without a codec cannot be a serialized field
+
+// Codecs of references say when a value names nothing.
+template <class M>
+concept ReferenceCodec = requires(const M& v) {
+    { FieldCodec<M>::IsEmpty(v) } -> std::convertible_to<bool>;
+};
 
 template <>
 struct FieldCodec<bool> {
@@ -273,6 +291,32 @@ struct FieldCodec<std::vector<T>> {
     }
 };
 
+// Named values: a JSON object whose members are the names (data files that
+// name their entries, the materials by name).
+template <class T>
+struct FieldCodec<std::map<std::string, T>> {
+    static constexpr const char* kName = "map";
+    static bool Read(const JsonNode& n, std::map<std::string, T>& out, FieldContext& ctx) {
+        if (!n.IsObject()) return ctx.Fail(std::string("expected an object, found ") + n.KindName());
+        std::map<std::string, T> read;
+        for (const std::string& name : n.MemberNames()) {
+            FieldPathScope scope(ctx, name);
+            if (name.empty()) return ctx.Fail("an entry needs a name");
+            if (!FieldCodec<T>::Read(n.Member(name), read[name], ctx)) return false;
+        }
+        out = std::move(read);
+        return true;
+    }
+    static void Write(JsonWriter& w, const std::map<std::string, T>& v) {
+        w.BeginObject();
+        for (const auto& [name, item] : v) {
+            w.Key(name);
+            FieldCodec<T>::Write(w, item);
+        }
+        w.EndObject();
+    }
+};
+
 // Absent (null) or present.
 template <class T>
 struct FieldCodec<std::optional<T>> {
@@ -338,6 +382,7 @@ struct FieldCodec<Ref<T>> {
     static constexpr const char* kName = "reference";
     static bool Read(const JsonNode& n, Ref<T>& out, FieldContext& ctx);
     static void Write(JsonWriter& w, const Ref<T>&) { w.Null(); }  // references live in scene files only
+    static bool IsEmpty(const Ref<T>& v) { return !v; }
 };
 
 // ---- describing fields ----
@@ -354,6 +399,12 @@ public:
                 if (a->Type() == typeid(A))
                     throw std::logic_error("field '" + field_.name + "' already has this annotation");
         field_.annotations.push_back(std::make_shared<const A>(std::move(annotation)));
+        return *this;
+    }
+    // Marks a reference a level cannot play without (FieldInfo::required).
+    FieldBuilder& Required() {
+        if (!field_.isEmpty) throw std::logic_error("field '" + field_.name + "' is not a reference; only references are required");
+        field_.required = true;
         return *this;
     }
 
@@ -379,6 +430,8 @@ public:
         f.write = [member](JsonWriter& w, const void* object) {
             FieldCodec<M>::Write(w, static_cast<const T*>(object)->*member);
         };
+        if constexpr (ReferenceCodec<M>)
+            f.isEmpty = [member](const void* object) { return FieldCodec<M>::IsEmpty(static_cast<const T*>(object)->*member); };
         list_.Mutable().push_back(std::move(f));
         return FieldBuilder(list_.Mutable().back());
     }
@@ -395,6 +448,10 @@ public:
             f.write = [write = bf.write](JsonWriter& w, const void* object) {
                 write(w, static_cast<const Base*>(static_cast<const T*>(object)));
             };
+            if (bf.isEmpty)
+                f.isEmpty = [isEmpty = bf.isEmpty](const void* object) {
+                    return isEmpty(static_cast<const Base*>(static_cast<const T*>(object)));
+                };
             std::erase_if(f.annotations, [](const auto& a) { return !a->Usage().inherited; });
             list_.Mutable().push_back(std::move(f));
         }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/core/log.h"
+#include "engine/io/required_fields.h"
 #include "engine/io/template.h"
 
 namespace engine {
@@ -470,6 +471,7 @@ bool SceneLoader::StageDocument(World& world, const JsonDocument& doc, const std
         std::vector<std::unique_ptr<SceneObject>> roots;
         for (size_t i = 0; i < objects.Size(); ++i) roots.push_back(builder.BuildObject(objects.At(i), scope, "", i));
         builder.ResolveRefs();
+        for (const auto& r : roots) WarnOfEmptyRequiredFields(*r, label);
         out.name = name.AsString();
         out.roots = std::move(roots);
         return true;
@@ -506,11 +508,20 @@ std::unique_ptr<SceneObject> SceneLoader::StageTemplate(World& world, const Temp
         Scope& scope = builder.NewScope(tmpl.path, nullptr, "");
         std::unique_ptr<SceneObject> object = builder.BuildObject(tmpl.document.Root().Member("object"), scope, "");
         builder.ResolveRefs();
+        if (warnedTemplates_.insert(tmpl.path).second) WarnOfEmptyRequiredFields(*object, tmpl.path);
         return object;
     } catch (const LoadError& e) {
         error = e.what();
         return nullptr;
     }
+}
+
+// A level loads with an empty required reference (the checker fails it), but
+// says so as it loads, so that the fault it meets later has its cause in the log.
+void SceneLoader::WarnOfEmptyRequiredFields(const SceneObject& root, const std::string& file) const {
+    for (const EmptyRequiredField& f : FindEmptyRequiredFields(root, registry_))
+        log::Warning(file + ": object '" + f.path + "': " + f.component + ": " + f.field +
+                     " names nothing: the level cannot play without it");
 }
 
 std::shared_ptr<void> SceneLoader::CachedAsset(const std::string& path, std::type_index type) const {

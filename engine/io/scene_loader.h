@@ -4,6 +4,7 @@
 // (file, object, component, field) and why. docs/scene-format.md describes the files.
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +65,7 @@ private:
     };
     bool StageDocument(World& world, const JsonDocument& doc, const std::string& label, StagedScene& out,
                        std::string& error);
+    void WarnOfEmptyRequiredFields(const SceneObject& root, const std::string& file) const;
 
     Content content_;
     const ComponentRegistry& registry_;
@@ -71,6 +73,7 @@ private:
     std::vector<BuildEntry> build_;
     std::map<std::string, std::shared_ptr<TemplateData>> templates_;
     std::map<std::string, bool> validatedTemplates_;
+    std::set<std::string> warnedTemplates_;  // of empty required references, once a template
     std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> assets_;
 };
 

@@ -31,6 +31,7 @@ struct FieldCodec<TemplateRef> {
     static constexpr const char* kName = "template";
     static bool Read(const JsonNode& n, TemplateRef& out, FieldContext& ctx);
     static void Write(JsonWriter& w, const TemplateRef& v);
+    static bool IsEmpty(const TemplateRef& v) { return !v; }
 };
 
 // A copy of the template in the world, under `parent` (nullptr: at the top of

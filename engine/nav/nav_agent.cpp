@@ -4,10 +4,11 @@
 
 #include <cmath>
 
+#include "engine/core/entry_guard.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_local.h"
-#include "engine/nav/nav_router.h"
+#include "engine/nav/nav_router_local.h"
 #include "engine/nav/nav_surface.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/physics/physics_world.h"
@@ -57,7 +58,19 @@ void NavAgent::OnShow() {
 
 void NavAgent::OnHide() { velocity_ = {0, 0, 0}; }
 
+void NavAgent::SetSpeed(float metresPerSecond) {
+    if (!IsFiniteNonNegative(metresPerSecond)) {
+        RefuseCall(&Object(), "NavAgent", "SetSpeed", ValueText(metresPerSecond), "0 metres a second or more",
+                   "the speed stays " + ValueText(speed_));
+        return;
+    }
+    speed_ = metresPerSecond;
+}
+
 bool NavAgent::SetDestination(Vec3 target) {
+    if (!IsFinite(target))
+        return RefuseCall(&Object(), "NavAgent", "SetDestination", ValueText(target), "a finite point",
+                          "the agent keeps its destination");
     if (!IsShown()) {
         WarnOnce("a destination was set while the agent is disabled; it is ignored");
         return false;
@@ -86,6 +99,8 @@ void NavAgent::SetAgentTypeIndex(int index) {
 }
 
 bool NavAgent::Warp(Vec3 position) {
+    if (!IsFinite(position))
+        return RefuseCall(&Object(), "NavAgent", "Warp", ValueText(position), "a finite point", "the agent stays where it is");
     if (!Place(position)) return false;
     if (hasDestination_) pathPending_ = true;
     return true;
@@ -126,10 +141,12 @@ bool NavAgent::Place(Vec3 position) {
     if (!surface) return false;
     SurfaceState& s = *surface->State();
     const float center[3] = {position.x, position.y, position.z};
-    const float extents[3] = {2, 2, 2};
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(s.query->findNearestPoly(center, extents, &s.filter, &ref, nearest)) || ref == 0) {
+    const dtStatus found = s.query->findNearestPoly(center, kPlaceExtents, &s.filter, &ref, nearest);
+    if (dtStatusFailed(found))
+        s.config.Tells().Warning("place", "placing the agent on '" + Object().Path() + "' failed: " + DetourStatusText(found));
+    if (dtStatusFailed(found) || ref == 0) {
         WarnOnce("no part of its navigation surface is near where it stands");
         return false;
     }

@@ -40,7 +40,7 @@ public:
 
     // ---- how it walks ----
     float Speed() const { return speed_; }
-    void SetSpeed(float metresPerSecond) { speed_ = metresPerSecond; }
+    void SetSpeed(float metresPerSecond);  // 0 or more; anything else is refused with a warning
     float AngularSpeed() const { return angularSpeed_; }
     bool AutoBraking() const { return autoBraking_; }
     void SetAutoBraking(bool on) { autoBraking_ = on; }

@@ -1,4 +1,4 @@
-#include "engine/nav/nav_build_cache.h"
+#include "engine/nav/nav_build_cache_local.h"
 
 #include <DetourAlloc.h>
 

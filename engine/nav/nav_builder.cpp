@@ -110,22 +110,29 @@ std::shared_ptr<const TileLayers> RasterizeTile(const NavBuildConfig& cfg, const
     const int nt = static_cast<int>(tris.size() / 3);
     const int nv = static_cast<int>(v.size() / 3);
 
+    const std::string tile = "tile (" + std::to_string(tx) + ", " + std::to_string(tz) + ")";
+    auto lost = [&](const char* step) {
+        cfg.Tells().Error("rasterize", tile + " is missing from the surface: Recast's " + std::string(step) + " failed");
+        return out;
+    };
     std::unique_ptr<rcHeightfield, HeightfieldFree> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&ctx, *solid, size, size, bmin, bmax, cfg.cs, cfg.ch)) return out;
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, size, size, bmin, bmax, cfg.cs, cfg.ch)) return lost("heightfield");
     std::vector<unsigned char> areas(static_cast<size_t>(nt), 0);
     rcMarkWalkableTriangles(&ctx, cfg.slope, v.data(), nv, tris.data(), nt, areas.data());
-    if (!rcRasterizeTriangles(&ctx, v.data(), nv, tris.data(), areas.data(), nt, *solid, cfg.walkableClimb)) return out;
+    if (!rcRasterizeTriangles(&ctx, v.data(), nv, tris.data(), areas.data(), nt, *solid, cfg.walkableClimb))
+        return lost("rasterization");
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
     std::unique_ptr<rcCompactHeightfield, CompactFree> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) return out;
+    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+        return lost("compact heightfield");
     solid.reset();
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return out;
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return lost("erosion");
 
     std::unique_ptr<rcHeightfieldLayerSet, LayerSetFree> lset(rcAllocHeightfieldLayerSet());
-    if (!lset || !rcBuildHeightfieldLayers(&ctx, *chf, cfg.border, cfg.walkableHeight, *lset)) return out;
+    if (!lset || !rcBuildHeightfieldLayers(&ctx, *chf, cfg.border, cfg.walkableHeight, *lset)) return lost("layers");
 
     StoreAsIs store;
     for (int i = 0; i < lset->nlayers; ++i) {
@@ -148,8 +155,13 @@ std::shared_ptr<const TileLayers> RasterizeTile(const NavBuildConfig& cfg, const
         header.hmax = static_cast<unsigned short>(layer.hmax);
         unsigned char* data = nullptr;
         int dataSize = 0;
-        if (dtStatusFailed(dtBuildTileCacheLayer(&store, &header, layer.heights, layer.areas, layer.cons, &data, &dataSize)))
+        if (const dtStatus st = dtBuildTileCacheLayer(&store, &header, layer.heights, layer.areas, layer.cons, &data, &dataSize);
+            dtStatusFailed(st)) {
+            cfg.Tells().Error("tile layer", "floor " + std::to_string(i) + " of " + tile +
+                                                " is missing from the surface: its layer could not be stored: " +
+                                                DetourStatusText(st));
             continue;
+        }
         out->layers.emplace_back(data, data + dataSize);
         dtFree(data);
     }
@@ -162,10 +174,18 @@ std::vector<TileMesh> BuildTileMeshes(const NavBuildConfig& cfg, const TileLayer
     StoreAsIs store;
     Scratch alloc;
     for (size_t li = 0; li < layers.layers.size(); ++li) {
+        auto lost = [&](const char* step, dtStatus st) {
+            cfg.Tells().Error("tile mesh", "floor " + std::to_string(li) + " of tile (" + std::to_string(tx) + ", " +
+                                              std::to_string(tz) + ") is missing from the surface: its " + step +
+                                              " could not be built: " + DetourStatusText(st));
+        };
         std::vector<unsigned char> blob = layers.layers[li];  // this build's own copy
         LayerParts parts{alloc};
-        if (dtStatusFailed(dtDecompressTileCacheLayer(&alloc, &store, blob.data(), static_cast<int>(blob.size()), &parts.layer)))
+        if (const dtStatus st = dtDecompressTileCacheLayer(&alloc, &store, blob.data(), static_cast<int>(blob.size()), &parts.layer);
+            dtStatusFailed(st)) {
+            lost("layer", st);
             continue;
+        }
         dtTileCacheLayer& layer = *parts.layer;
         const dtTileCacheLayerHeader& h = *layer.header;
         // Recast marks walkable cells 63; that is the first area, "Walkable".
@@ -182,13 +202,24 @@ std::vector<TileMesh> BuildTileMeshes(const NavBuildConfig& cfg, const TileLayer
             dtMarkBoxArea(layer, h.bmin, cfg.cs, cfg.ch, center, half, rotAux, v.area);
         }
 
-        if (dtStatusFailed(dtBuildTileCacheRegions(&alloc, layer, cfg.walkableClimb))) continue;
-        parts.contours = dtAllocTileCacheContourSet(&alloc);
-        if (!parts.contours ||
-            dtStatusFailed(dtBuildTileCacheContours(&alloc, layer, cfg.walkableClimb, 1.3f, *parts.contours)))
+        if (const dtStatus st = dtBuildTileCacheRegions(&alloc, layer, cfg.walkableClimb); dtStatusFailed(st)) {
+            lost("regions", st);
             continue;
+        }
+        parts.contours = dtAllocTileCacheContourSet(&alloc);
+        const dtStatus contours = parts.contours ? dtBuildTileCacheContours(&alloc, layer, cfg.walkableClimb, 1.3f, *parts.contours)
+                                                 : DT_FAILURE | DT_OUT_OF_MEMORY;
+        if (dtStatusFailed(contours)) {
+            lost("contours", contours);
+            continue;
+        }
         parts.mesh = dtAllocTileCachePolyMesh(&alloc);
-        if (!parts.mesh || dtStatusFailed(dtBuildTileCachePolyMesh(&alloc, *parts.contours, *parts.mesh))) continue;
+        const dtStatus polys = parts.mesh ? dtBuildTileCachePolyMesh(&alloc, *parts.contours, *parts.mesh)
+                                          : DT_FAILURE | DT_OUT_OF_MEMORY;
+        if (dtStatusFailed(polys)) {
+            lost("polygons", polys);
+            continue;
+        }
         dtTileCachePolyMesh& poly = *parts.mesh;
         if (poly.npolys == 0) continue;
         for (int i = 0; i < poly.npolys; ++i)
@@ -215,7 +246,10 @@ std::vector<TileMesh> BuildTileMeshes(const NavBuildConfig& cfg, const TileLayer
         p.buildBvTree = true;
         unsigned char* data = nullptr;
         int dataSize = 0;
-        if (!dtCreateNavMeshData(&p, &data, &dataSize)) continue;
+        if (!dtCreateNavMeshData(&p, &data, &dataSize)) {
+            lost("navigation data", DT_FAILURE);
+            continue;
+        }
         TileMesh mesh;
         mesh.tx = tx;
         mesh.tz = tz;

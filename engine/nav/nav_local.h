@@ -7,8 +7,10 @@
 #include <DetourNavMeshQuery.h>
 
 #include <map>
+#include <mutex>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -35,6 +37,34 @@ inline unsigned char RecastArea(int engineArea, const ProjectSettings& s) {
     return s.navAreas[static_cast<size_t>(engineArea)].walkable ? static_cast<unsigned char>(engineArea + 1) : 0;
 }
 
+// How far from a point the searches look for the surface under it, in metres
+// each way (Detour's half extents: across, up, across). An agent is placed
+// where it stands, so 2 m each way; a destination, a path's end or a link's end
+// may be asked for on a roof or in a pit, so 4 m up and down.
+inline constexpr float kPlaceExtents[3] = {2, 2, 2};
+inline constexpr float kQueryExtents[3] = {2, 4, 2};
+
+// What fails quietly inside Recast and Detour (a tile dropped or refused, a
+// query that failed): each kind of fault is logged once per surface, naming the
+// surface and what failed, so that a character standing still has its cause in
+// the log. Safe from the build threads and the navigation worker.
+class NavTells {
+public:
+    explicit NavTells(std::string surface) : surface_(std::move(surface)) {}
+    // Errors for what breaks the surface (a tile lost), warnings for a query.
+    void Error(const std::string& kind, const std::string& what) { Tell(true, kind, what); }
+    void Warning(const std::string& kind, const std::string& what) { Tell(false, kind, what); }
+
+private:
+    void Tell(bool error, const std::string& kind, const std::string& what);
+    std::mutex mutex_;
+    std::set<std::string> told_;
+    std::string surface_;
+};
+
+// "failed: out of nodes, invalid parameter": the bits of a Detour status.
+std::string DetourStatusText(unsigned int status);
+
 struct NavBuildConfig {
     float cs = 0.25f, ch = 0.1f;
     int tileSize = 32, border = 5;
@@ -43,6 +73,8 @@ struct NavBuildConfig {
     Vec3 origin{0, 0, 0};  // corner of tile (0, 0)
     float minY = 0, maxY = 1;
     int tilesX = 0, tilesZ = 0;
+    std::shared_ptr<NavTells> tells;  // of the surface built; set by its blocking build
+    NavTells& Tells() const;          // those, or a stand-in before any build
     float TileWidth() const { return cs * static_cast<float>(tileSize); }
     // The tile's square, and that square grown by the border cells.
     Aabb TileBounds(int tx, int tz, bool withBorder) const;
@@ -113,9 +145,15 @@ struct GeometryCache {
     std::vector<CollectedShape> shapes;
 };
 
+// The most a blocking build rasterizes: cells across (columns of all its tiles,
+// 8 times the largest level we ship) and cells up.
+inline constexpr double kMaxSurfaceCells = 800000;
+inline constexpr double kMaxSurfaceRiseCells = 2000;
+
 struct SurfaceState {
     NavBuildConfig config;
     bool built = false;
+    std::string buildFailure;  // why the last blocking build made nothing, or ""
     int agentType = 0;
     std::unique_ptr<dtNavMesh, DtMeshFree> mesh;
     std::unique_ptr<dtNavMeshQuery, DtQueryFree> query;

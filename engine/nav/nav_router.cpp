@@ -1,4 +1,4 @@
-#include "engine/nav/nav_router.h"
+#include "engine/nav/nav_router_local.h"
 
 #include <limits>
 #include <map>
@@ -23,19 +23,28 @@ struct Walk {
 
 Vec3 V(const float* p) { return {p[0], p[1], p[2]}; }
 
+// A query whose status says it failed (or searched only part of the way): told once a surface.
+void TellQuery(SurfaceState& s, const char* what, dtStatus status) {
+    s.config.Tells().Warning(std::string(what) + (dtStatusFailed(status) ? " failed" : " stopped short"),
+                            std::string(what) + ": " + DetourStatusText(status));
+}
+
 // A Detour walk between two points; `reached` when it arrives where asked.
 Walk WalkBetween(SurfaceState& s, dtPolyRef fromRef, Vec3 from, Vec3 to) {
     Walk w;
-    const float extents[3] = {2, 4, 2};
     const float target[3] = {to.x, to.y, to.z};
     dtPolyRef endRef = 0;
     float end[3];
-    if (!fromRef || dtStatusFailed(s.query->findNearestPoly(target, extents, &s.filter, &endRef, end)) || !endRef)
-        return w;
+    if (!fromRef) return w;
+    const dtStatus nearest = s.query->findNearestPoly(target, kQueryExtents, &s.filter, &endRef, end);
+    if (dtStatusFailed(nearest)) TellQuery(s, "finding the surface near a path's end", nearest);
+    if (dtStatusFailed(nearest) || !endRef) return w;
     dtPolyRef polys[kMaxPath];
     int count = 0;
     const float start[3] = {from.x, from.y, from.z};
     const dtStatus st = s.query->findPath(fromRef, endRef, start, end, &s.filter, polys, &count, kMaxPath);
+    if (dtStatusFailed(st) || dtStatusDetail(st, DT_OUT_OF_NODES))
+        TellQuery(s, !s.mesh->isValidPolyRef(fromRef) ? "a path search from a polygon no longer on the surface" : "a path search", st);
     if (dtStatusFailed(st) || count == 0) return w;
     w.reached = polys[count - 1] == endRef && !dtStatusDetail(st, DT_PARTIAL_RESULT);
     if (!w.reached) s.query->closestPointOnPoly(polys[count - 1], end, end, nullptr);
@@ -55,10 +64,13 @@ Walk WalkBetween(SurfaceState& s, dtPolyRef fromRef, Vec3 from, Vec3 to) {
 
 dtPolyRef PolyAt(SurfaceState& s, Vec3 p, Vec3& onMesh) {
     const float c[3] = {p.x, p.y, p.z};
-    const float extents[3] = {2, 4, 2};
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(s.query->findNearestPoly(c, extents, &s.filter, &ref, nearest))) return 0;
+    const dtStatus found = s.query->findNearestPoly(c, kQueryExtents, &s.filter, &ref, nearest);
+    if (dtStatusFailed(found)) {
+        TellQuery(s, "finding the surface near a point", found);
+        return 0;
+    }
     onMesh = V(nearest);
     return ref;
 }

@@ -1,6 +1,7 @@
 #include "engine/nav/nav_surface.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -10,7 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/nav/nav_build_cache.h"
+#include "engine/nav/nav_build_cache_local.h"
 #include "engine/nav/nav_local.h"
 #include "engine/nav/nav_modifier_volume.h"
 #include "engine/nav/navigation_system.h"
@@ -161,8 +162,18 @@ void SwapIn(SurfaceState& s, std::vector<std::pair<int, int>> tiles, std::vector
         for (dtTileRef ref : refs) s.mesh->removeTile(ref, nullptr, nullptr);
     }
     for (TileMesh& m : meshes) {
-        if (m.layer >= kMaxLayersPerTile) continue;
-        if (dtStatusSucceed(s.mesh->addTile(m.data.get(), m.size, DT_TILE_FREE_DATA, 0, nullptr))) m.data.release();
+        const std::string tile = "tile (" + std::to_string(m.tx) + ", " + std::to_string(m.tz) + ")";
+        if (m.layer >= kMaxLayersPerTile) {
+            s.config.Tells().Error("floors", tile + " has more than " + std::to_string(kMaxLayersPerTile) +
+                                                " floors one above another; the higher ones are dropped");
+            continue;
+        }
+        const dtStatus added = s.mesh->addTile(m.data.get(), m.size, DT_TILE_FREE_DATA, 0, nullptr);
+        if (dtStatusSucceed(added))
+            m.data.release();
+        else
+            s.config.Tells().Error("addTile", "Detour refused floor " + std::to_string(m.layer) + " of " + tile +
+                                                 ", which is missing from the surface: " + DetourStatusText(added));
     }
     ++s.generation;
 }
@@ -181,6 +192,7 @@ void NavMeshSurface::OnHide() {
 }
 
 bool NavMeshSurface::IsBuilt() const { return state_->built; }
+const std::string& NavMeshSurface::BuildFailure() const { return state_->buildFailure; }
 uint64_t NavMeshSurface::Generation() const { return state_->generation; }
 int NavMeshSurface::LastUpdateTiles() const { return state_->lastUpdateTiles; }
 int NavMeshSurface::CompletedUpdates() const { return state_->updatesCompleted; }
@@ -205,6 +217,48 @@ int NavMeshSurface::PolygonCount() const {
     return n;
 }
 
+namespace {
+
+// "300 x 1 x 300 m"
+std::string SizeText(Vec3 size) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.6g x %.6g x %.6g m", size.x, size.y, size.z);
+    return text;
+}
+
+// Why the geometry is too large for a blocking build, or "". The cost of a build
+// grows with the cells it rasterizes, across and up: past these a ground box
+// scaled up by mistake takes minutes and gigabytes (and once the tile count no
+// longer fits an int, it is not built at all), where the largest level we ship
+// has 64 tiles of 40 x 40 cells a surface and rises 9 m.
+std::string TooLargeToBuild(const NavBuildConfig& cfg, const Aabb& bounds, const std::vector<Collected>& geometry) {
+    const Vec3 size = bounds.max - bounds.min;
+    const double tileWidth = cfg.TileWidth();
+    const double tilesX = std::ceil(static_cast<double>(size.x) / tileWidth + 1);
+    const double tilesZ = std::ceil(static_cast<double>(size.z) / tileWidth + 1);
+    const double cells = tilesX * tilesZ * cfg.tileSize * cfg.tileSize;
+    const double rise = size.y / cfg.ch;
+    const bool finite = std::isfinite(size.x) && std::isfinite(size.y) && std::isfinite(size.z);
+    if (finite && cells <= kMaxSurfaceCells && rise <= kMaxSurfaceRiseCells) return "";
+    // The largest collider on its layers is most likely the one scaled by mistake.
+    const Collected* largest = nullptr;
+    for (const Collected& c : geometry) {
+        const Vec3 e = c.bounds.max - c.bounds.min;
+        if (!largest || !(e.x * e.z <= (largest->bounds.max.x - largest->bounds.min.x) *
+                                               (largest->bounds.max.z - largest->bounds.min.z)))
+            largest = &c;
+    }
+    char limits[160];
+    std::snprintf(limits, sizeof limits, "at most %.0f cells across (%.0f tiles of %.3g m) and %.0f m up", kMaxSurfaceCells,
+                  kMaxSurfaceCells / (cfg.tileSize * cfg.tileSize), tileWidth, kMaxSurfaceRiseCells * cfg.ch);
+    std::string why = "the colliders on its layers span " + (finite ? SizeText(size) : std::string("an endless size")) +
+                      ", more than a surface may cover (" + limits + "): building it would take minutes and gigabytes";
+    if (largest) why += "; the largest is '" + largest->collider->Object().Path() + "', " + SizeText(largest->bounds.max - largest->bounds.min);
+    return why;
+}
+
+}  // namespace
+
 void NavMeshSurface::BuildNavMesh() {
     NavigationSystem* nav = NavigationSystem::Of(GetWorld());
     if (!nav) {
@@ -224,6 +278,7 @@ void NavMeshSurface::BuildNavMesh() {
     s.agentType = agentTypeIndex_;
     const NavAgentType& agent = settings.agentTypes[static_cast<size_t>(agentTypeIndex_)];
     NavBuildConfig& cfg = s.config;
+    cfg.tells = std::make_shared<NavTells>(Object().Path());
     cfg.cs = std::max(0.05f, cellSize_);
     cfg.ch = std::max(0.02f, cellHeight_);
     cfg.tileSize = std::clamp(tileSize_, 8, 200);
@@ -248,6 +303,11 @@ void NavMeshSurface::BuildNavMesh() {
     if (geometry.empty()) {
         log::Warning("navigation surface '" + Object().Path() + "' found no geometry on its layers; it is empty");
         bounds = {Vec3(0, 0, 0), Vec3(cfg.TileWidth(), 1, cfg.TileWidth())};
+    }
+    if (const std::string why = TooLargeToBuild(cfg, bounds, geometry); !why.empty()) {
+        s.buildFailure = why;
+        log::Error("navigation surface '" + Object().Path() + "' is not built: " + why);
+        return;
     }
     cfg.origin = {std::floor(bounds.min.x / cfg.cs) * cfg.cs, 0, std::floor(bounds.min.z / cfg.cs) * cfg.cs};
     cfg.minY = bounds.min.y - 1;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/core/async_operation.h"
 #include "engine/core/component.h"
@@ -42,6 +43,8 @@ public:
     AsyncOperation UpdateNavMesh();
 
     bool IsBuilt() const;
+    // Why the last blocking build made no surface ("" when it did, or none ran).
+    const std::string& BuildFailure() const;
     // Grows every time tiles change, so that agents know to plan again.
     uint64_t Generation() const;
     int TileCount() const;

@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "engine/nav/nav_local.h"
-#include "engine/nav/nav_router.h"
+#include "engine/nav/nav_router_local.h"
 #include "engine/nav/nav_surface.h"
 
 namespace engine {
@@ -126,12 +126,14 @@ bool NavigationSystem::SamplePosition(Vec3 point, float maxDistance, uint32_t ar
     return found;
 }
 
-// The polygon of a surface nearest a point of a path (2 m across, 4 m up or down), and the point on it.
+// The polygon of a surface nearest a point of a path (kQueryExtents), and the point on it.
 static bool NearestPoly(SurfaceState& s, Vec3 p, dtPolyRef& ref, float onMesh[3]) {
-    const float extents[3] = {2, 4, 2};
     const float at[3] = {p.x, p.y, p.z};
     ref = 0;
-    return dtStatusSucceed(s.query->findNearestPoly(at, extents, &s.filter, &ref, onMesh)) && ref;
+    const dtStatus st = s.query->findNearestPoly(at, kQueryExtents, &s.filter, &ref, onMesh);
+    if (dtStatusFailed(st))
+        s.config.Tells().Warning("path ends", "finding the surface near a path's ends failed: " + DetourStatusText(st));
+    return dtStatusSucceed(st) && ref;
 }
 
 bool NavigationSystem::FindPath(Vec3 from, Vec3 to, int agentType, std::vector<Vec3>& corners) const {
@@ -146,6 +148,8 @@ bool NavigationSystem::FindPath(Vec3 from, Vec3 to, int agentType, std::vector<V
     dtPolyRef path[kMax];
     int count = 0;
     const dtStatus found = s.query->findPath(startRef, endRef, start, end, &s.filter, path, &count, kMax);
+    if (dtStatusFailed(found) || dtStatusDetail(found, DT_OUT_OF_NODES))
+        s.config.Tells().Warning("path search", "a path search " + DetourStatusText(found));
     if (dtStatusFailed(found) || count == 0) return false;
     if (path[count - 1] != endRef) s.query->closestPointOnPoly(path[count - 1], end, end, nullptr);
     float points[kMax * 3];

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/entry_guard.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_local.h"
 
@@ -83,14 +84,14 @@ bool CharacterMover::Walkable(Vec3 normal) const { return normal.y >= std::cos(s
 
 Vec3 CharacterMover::ShapeCenter() const {
     const PhysicsWorld* pw = PhysicsWorld::Of(GetWorld());
-    const Entry* self = pw ? pw->Internals().EntryOf(*this) : nullptr;
+    const Entry* self = pw ? PhysicsInternals::Of(*pw).EntryOf(*this) : nullptr;
     const Transform& t = GetTransform();
     return t.Position() + t.Rotation() * (self ? self->scaledCenter : center_);
 }
 
 CharacterMover::Sweep CharacterMover::Cast(Vec3 from, Vec3 to) const {
     Sweep result;
-    PhysicsWorld::Impl& im = PhysicsWorld::Of(GetWorld())->Internals();
+    PhysicsWorld::Impl& im = PhysicsInternals::Of(*PhysicsWorld::Of(GetWorld()));
     const Entry* self = im.EntryOf(*this);
     if (!self || glm::length(to - from) < 1e-7f) return result;
     const btVector3 a = ToBt(from), b = ToBt(to);
@@ -110,7 +111,7 @@ Vec3 CharacterMover::GroundNormal(const Sweep& s, Vec3 shapeCenter) const {
     // A capsule resting on an edge meets it with a slanted normal; the face just
     // inside the edge tells whether it stands on a step or on a slope.
     if (Walkable(s.normal)) return s.normal;
-    PhysicsWorld::Impl& im = PhysicsWorld::Of(GetWorld())->Internals();
+    PhysicsWorld::Impl& im = PhysicsInternals::Of(*PhysicsWorld::Of(GetWorld()));
     const Entry* self = im.EntryOf(*this);
     if (!self) return s.normal;
     const Vec3 onward = Normalized(Vec3(s.point.x - shapeCenter.x, 0, s.point.z - shapeCenter.z));
@@ -159,7 +160,7 @@ Vec3 CharacterMover::SlideAlong(Vec3 position, Vec3 motion, int& touch) {
 }
 
 Vec3 CharacterMover::Depenetrate(Vec3 position) const {
-    PhysicsWorld::Impl& im = PhysicsWorld::Of(GetWorld())->Internals();
+    PhysicsWorld::Impl& im = PhysicsInternals::Of(*PhysicsWorld::Of(GetWorld()));
     const Entry* self = im.EntryOf(*this);
     if (!self) return position;
     btCollisionObject* object = self->object.get();
@@ -174,7 +175,7 @@ Vec3 CharacterMover::Depenetrate(Vec3 position) const {
 }
 
 void CharacterMover::PlaceShapeAt(Vec3 center) {
-    PhysicsWorld::Impl& im = PhysicsWorld::Of(GetWorld())->Internals();
+    PhysicsWorld::Impl& im = PhysicsInternals::Of(*PhysicsWorld::Of(GetWorld()));
     Entry* self = im.EntryOf(*this);
     Transform& t = GetTransform();
     t.SetPosition(center - t.Rotation() * (self ? self->scaledCenter : center_));
@@ -182,8 +183,12 @@ void CharacterMover::PlaceShapeAt(Vec3 center) {
 }
 
 int CharacterMover::Move(Vec3 motion) {
+    if (!IsFinite(motion)) {
+        RefuseCall(&Object(), "CharacterMover", "Move", ValueText(motion), "a finite motion", "the character stays put");
+        return kNone;
+    }
     PhysicsWorld* pw = PhysicsWorld::Of(GetWorld());
-    const Entry* self = pw ? pw->Internals().EntryOf(*this) : nullptr;
+    const Entry* self = pw ? PhysicsInternals::Of(*pw).EntryOf(*this) : nullptr;
     if (!IsShown() || !self) return kNone;  // a hidden or disabled mover stays put
     hits_.clear();
     const Vec3 start = ShapeCenter();
@@ -258,6 +263,11 @@ CharacterMover::Landing CharacterMover::Travel(Vec3 position, Vec3 motion, float
 }
 
 bool CharacterMover::SimpleMove(Vec3 velocity) {
+    if (!IsFinite(velocity)) {
+        RefuseCall(&Object(), "CharacterMover", "SimpleMove", ValueText(velocity), "a finite velocity",
+                   "the character stays put");
+        return grounded_;
+    }
     const float dt = DeltaTime();
     const PhysicsWorld* pw = PhysicsWorld::Of(GetWorld());
     const float gravity = pw ? -pw->Gravity().y : 9.81f;

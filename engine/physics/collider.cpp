@@ -1,5 +1,6 @@
 #include "engine/physics/collider.h"
 
+#include "engine/core/entry_guard.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_body.h"
@@ -48,6 +49,11 @@ void Collider::Refresh() {
 }
 
 void BoxCollider::SetSize(Vec3 size) {
+    if (!IsFinite(size) || size.x < 0 || size.y < 0 || size.z < 0) {
+        RefuseCall(&Object(), "BoxCollider", "SetSize", ValueText(size), "finite sizes of 0 or more",
+                   "the box stays " + ValueText(size_));
+        return;
+    }
     size_ = size;
     Refresh();
 }
@@ -57,6 +63,11 @@ void BoxCollider::AppendTriangles(std::vector<Vec3>& vertices, std::vector<int>&
 }
 
 void SphereCollider::SetRadius(float radius) {
+    if (!IsFiniteNonNegative(radius)) {
+        RefuseCall(&Object(), "SphereCollider", "SetRadius", ValueText(radius), "a finite radius of 0 or more",
+                   "the radius stays " + ValueText(radius_));
+        return;
+    }
     radius_ = radius;
     Refresh();
 }
@@ -67,6 +78,11 @@ void SphereCollider::AppendTriangles(std::vector<Vec3>& vertices, std::vector<in
 }
 
 void CapsuleCollider::SetSize(float radius, float height) {
+    if (!IsFiniteNonNegative(radius) || !IsFiniteNonNegative(height)) {
+        RefuseCall(&Object(), "CapsuleCollider", "SetSize", ValueText(radius) + ", " + ValueText(height),
+                   "a finite radius and height of 0 or more", "the capsule stays as it was");
+        return;
+    }
     radius_ = radius;
     height_ = height;
     Refresh();

@@ -1,5 +1,6 @@
 #include "engine/physics/physics_body.h"
 
+#include "engine/core/entry_guard.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 
@@ -18,6 +19,11 @@ Vec3 PhysicsBody::Velocity() const {
 }
 
 void PhysicsBody::SetVelocity(Vec3 velocity) {
+    if (!IsFinite(velocity)) {
+        RefuseCall(&Object(), "PhysicsBody", "SetVelocity", ValueText(velocity), "a finite velocity",
+                   "the body keeps its velocity");
+        return;
+    }
     if (PhysicsWorld* pw = PhysicsWorld::Of(GetWorld()))
         pw->SetBodyVelocity(*this, velocity);
     else

@@ -12,7 +12,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_body.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/ray_grid.h"
+#include "engine/physics/ray_grid_local.h"
 
 namespace engine {
 
@@ -81,6 +81,12 @@ struct PhysicsWorld::Impl {
 
     btSphereShape querySphere{1};
     btCollisionObject queryObject;
+};
+
+// The door to a world's raw engine, for the engine's own code only.
+class PhysicsInternals {
+public:
+    static PhysicsWorld::Impl& Of(const PhysicsWorld& world) { return *world.impl_; }
 };
 
 }  // namespace engine

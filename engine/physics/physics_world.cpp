@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/entry_guard.h"
 #include "engine/core/log.h"
 #include "engine/physics/character_mover.h"
 
@@ -354,6 +355,10 @@ bool FillHit(const PhysicsWorld::Impl& im, const ClosestRay& ray, Vec3 origin, V
 
 bool PhysicsWorld::RayCast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, RayHit* hit,
                            bool includeTriggers) const {
+    if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(maxDistance) || maxDistance < 0)
+        return RefuseCall(nullptr, "PhysicsWorld", "RayCast",
+                          ValueText(origin) + ", " + ValueText(direction) + ", " + ValueText(maxDistance),
+                          "a finite origin and direction and a distance of 0 or more", "it hits nothing");
     const float length = glm::length(direction);
     if (!(length > 1e-12f) || !(maxDistance > 0)) return false;
     const Vec3 dir = direction / length;
@@ -390,6 +395,12 @@ bool BoxMayMeetWedge(Vec3 apex, const RayFan& fan, Vec3 lo, Vec3 hi) {
 
 void PhysicsWorld::GatherRayScope(Vec3 origin, float reach, LayerMask mask, RayScope& scope, bool includeTriggers,
                                   RayFan fan) const {
+    if (!IsFinite(origin) || !IsFinite(reach)) {
+        RefuseCall(nullptr, "PhysicsWorld", "GatherRayScope", ValueText(origin) + ", " + ValueText(reach),
+                   "a finite origin and reach", "the scope holds nothing, and its rays hit nothing");
+        reach = 0;
+        origin = {0, 0, 0};
+    }
     scope.origin = origin;
     scope.reach = std::max(0.0f, reach);
     scope.mask = mask;
@@ -405,6 +416,9 @@ void PhysicsWorld::GatherRayScope(Vec3 origin, float reach, LayerMask mask, RayS
 }
 
 bool PhysicsWorld::RayCast(const RayScope& scope, Vec3 direction, float maxDistance, RayHit* hit) const {
+    if (!IsFinite(direction) || std::isnan(maxDistance) || maxDistance < 0)
+        return RefuseCall(nullptr, "PhysicsWorld", "RayCast", ValueText(direction) + ", " + ValueText(maxDistance),
+                          "a finite direction and a distance of 0 or more", "it hits nothing");
     const float length = glm::length(direction);
     maxDistance = std::min(maxDistance, scope.reach);
     if (!(length > 1e-12f) || !(maxDistance > 0)) return false;
@@ -420,6 +434,11 @@ bool PhysicsWorld::RayCast(const RayScope& scope, Vec3 direction, float maxDista
 void PhysicsWorld::OverlapSphere(Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out,
                                  bool includeTriggers) const {
     out.clear();
+    if (!IsFinite(center) || !IsFiniteNonNegative(radius)) {
+        RefuseCall(nullptr, "PhysicsWorld", "OverlapSphere", ValueText(center) + ", " + ValueText(radius),
+                   "a finite centre and a radius of 0 or more", "it finds nothing");
+        return;
+    }
     if (!(radius > 0)) return;
     Impl& im = *impl_;
     im.querySphere.setUnscaledRadius(radius);

@@ -72,13 +72,14 @@ public:
     // Grows whenever a collider is registered or unregistered (shown, hidden, changed).
     uint64_t ColliderSetVersion() const;
 
-    // The raw engine for the engine's own code (benchmarks, the mover): opaque here.
-    struct Impl;
-    Impl& Internals() const { return *impl_; }
-
     void OnPhysicsStep(float step) override;
 
+    struct Impl;  // Bullet's world and the engine's records of it (physics_local.h)
+
 private:
+    // The engine's own code (the mover, benchmarks) reaches the raw engine
+    // through PhysicsInternals, which only physics_local.h defines.
+    friend class PhysicsInternals;
     World& world_;
     ProjectSettings settings_;
     std::unique_ptr<Impl> impl_;

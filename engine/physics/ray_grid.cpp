@@ -1,4 +1,4 @@
-#include "engine/physics/ray_grid.h"
+#include "engine/physics/ray_grid_local.h"
 
 #include <algorithm>
 #include <cmath>

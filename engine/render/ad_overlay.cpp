@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/render/ui_painter.h"
+#include "engine/render/ui_painter_local.h"
 #include "engine/render/ui_pass.h"
 
 namespace engine {

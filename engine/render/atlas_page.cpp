@@ -1,4 +1,4 @@
-#include "engine/render/atlas_page.h"
+#include "engine/render/atlas_page_local.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/render/gpu_mesh.h"
+#include "engine/render/gpu_mesh_local.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "engine/ads/ad_network.h"
-#include "engine/render/gl.h"
+#include "engine/render/gl_local.h"
 
 namespace engine {
 

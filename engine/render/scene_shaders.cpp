@@ -1,10 +1,10 @@
-#include "engine/render/scene_shaders.h"
+#include "engine/render/scene_shaders_local.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/render/gl_program.h"
-#include "engine/render/gpu_mesh.h"
+#include "engine/render/gl_program_local.h"
+#include "engine/render/gpu_mesh_local.h"
 
 namespace engine {
 
@@ -39,7 +39,7 @@ vec4 Shade(vec4 base, vec3 n, vec3 halfway, vec4 params) {
 // shades the same all over, and round shapes have the vertices to carry it.
 // That leaves their fragments nothing to do, which is what a software GL on a
 // phone-sized screen needs. Water is lit per fragment, for its ripple.
-// The attribute locations are gpu_mesh.h's kAttrib* slots.
+// The attribute locations are gpu_mesh_local.h's kAttrib* slots.
 constexpr const char* kVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;

@@ -1,4 +1,4 @@
-#include "engine/render/scene_shapes.h"
+#include "engine/render/scene_shapes_local.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/render/sprite_atlas.h"
+#include "engine/render/sprite_atlas_local.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/render/text_atlas.h"
+#include "engine/render/text_atlas_local.h"
 
 #include <SDL2/SDL_ttf.h>
 

@@ -1,8 +1,8 @@
-#include "engine/render/ui_batch.h"
+#include "engine/render/ui_batch_local.h"
 
 #include <cstddef>
 
-#include "engine/render/gl_program.h"
+#include "engine/render/gl_program_local.h"
 
 namespace engine {
 

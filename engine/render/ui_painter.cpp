@@ -1,4 +1,4 @@
-#include "engine/render/ui_painter.h"
+#include "engine/render/ui_painter_local.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "engine/ads/ad_network.h"
 #include "engine/core/world.h"
 #include "engine/render/ad_overlay.h"
-#include "engine/render/ui_painter.h"
+#include "engine/render/ui_painter_local.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/text_label.h"

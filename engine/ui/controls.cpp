@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/entry_guard.h"
 #include "engine/core/trace_sink.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_rect.h"
@@ -24,6 +25,10 @@ void UIButton::OnPointerUp(const PointerEvent& e) {
 }
 
 void UISlider::SetValue(float value) {
+    if (std::isnan(value)) {
+        RefuseCall(&Object(), "UISlider", "SetValue", ValueText(value), "a number", "the slider stays at " + ValueText(value_));
+        return;
+    }
     float v = std::clamp(value, std::min(minValue_, maxValue_), std::max(minValue_, maxValue_));
     if (wholeNumbers_) v = std::round(v);
     if (v == value_) return;

@@ -1,5 +1,7 @@
 #include "engine/ui/ui_rect.h"
 
+#include "engine/core/entry_guard.h"
+
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_graphic.h"
@@ -69,6 +71,13 @@ bool UIRect::ScreenPointToLocalPoint(Vec2 screenPoint, Vec2& localPoint) const {
     return true;
 }
 
-void UIImage::SetFillAmount(float amount) { fillAmount_ = Clamp01(amount); }
+void UIImage::SetFillAmount(float amount) {
+    if (std::isnan(amount)) {
+        RefuseCall(&Object(), "UIImage", "SetFillAmount", ValueText(amount), "a share from 0 to 1",
+                   "the fill stays " + ValueText(fillAmount_));
+        return;
+    }
+    fillAmount_ = Clamp01(amount);
+}
 
 }  // namespace engine

@@ -14,10 +14,10 @@ void EnemyController::DescribeFields(engine::RecordFields<EnemyController>& f) {
     f.Inherit<NPCController>();
     f.Add("_hideDistanceLooking", &EnemyController::_hideDistanceLooking);
     f.Add("_seekDistanceLooking", &EnemyController::_seekDistanceLooking);
-    f.Add("_gobjSmokeEffect", &EnemyController::_gobjSmokeEffect);
-    f.Add("_gobjRevivalEffect", &EnemyController::_gobjRevivalEffect);
+    f.Add("_gobjSmokeEffect", &EnemyController::_gobjSmokeEffect).Required();
+    f.Add("_gobjRevivalEffect", &EnemyController::_gobjRevivalEffect).Required();
     f.Add("_timeHideBodyStart", &EnemyController::_timeHideBodyStart);
-    f.Add("_navAgentEnemy", &EnemyController::_navAgentEnemy);
+    f.Add("_navAgentEnemy", &EnemyController::_navAgentEnemy).Required();
     f.Add("_timePlayerLooking", &EnemyController::_timePlayerLooking);
     f.Add("_randomRadius", &EnemyController::_randomRadius);
     f.Add("_maxCountFindPoint", &EnemyController::_maxCountFindPoint);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/json_writer.h"
+#include "engine/core/log.h"
 #include "engine/core/trace_sink.h"
 #include "engine/core/world.h"
 #include "engine/host/host_session.h"
@@ -82,18 +83,19 @@ uint64_t SimMatchSeed(uint64_t runSeed, int level, GameMode mode, int index) {
     uint64_t x = SplitMix(runSeed);
     x = SplitMix(x ^ static_cast<uint64_t>(level + 1) * 0x100000001b3ULL);
     x = SplitMix(x ^ static_cast<uint64_t>(mode));
-    return SplitMix(x ^ static_cast<uint64_t>(index)) & 0x7fffffffffffffffULL;  // the trace writes seeds signed
+    return SplitMix(x ^ static_cast<uint64_t>(index)) & 0x7fffffffffffffffULL;  // 63 bits: the seeds of runs made before seeds were written unsigned
 }
 
-SimMatchResult PlaySimMatch(const SimMatchPlan& plan) {
-    SimMatchResult r;
+namespace {
+
+void PlayInto(const SimMatchPlan& plan, SimMatchResult& r) {
     engine::HostSession session;
     engine::SessionOptions options;
     options.contentRoot = plan.contentRoot;
-    if (!session.Open(options, r.error)) return r;
+    if (!session.Open(options, r.error)) return;
     if (std::string why = session.CheckLevel(plan.level); !why.empty()) {
         r.error = why;
-        return r;
+        return;
     }
     engine::World world;
     engine::SystemOptions systems;
@@ -110,7 +112,7 @@ SimMatchResult PlaySimMatch(const SimMatchPlan& plan) {
     if (!world.LoadSceneNow(plan.level, &r.error)) {
         engine::SetActiveTrace(nullptr);
         r.error = "cannot load the level: " + r.error;
-        return r;
+        return;
     }
     MatchDriver driver(world, plan.mode, 1, plan.seed);
     SimHiderWatch hiders;
@@ -146,6 +148,15 @@ SimMatchResult PlaySimMatch(const SimMatchPlan& plan) {
         r.byClock = clockOut;
     }
     events.Fill(r);
+}
+
+}  // namespace
+
+SimMatchResult PlaySimMatch(const SimMatchPlan& plan) {
+    SimMatchResult r;
+    const engine::ErrorTally tally;
+    PlayInto(plan, r);
+    r.logged = {tally.Errors(), tally.Warnings(), tally.FirstError(), tally.FirstWarning()};
     return r;
 }
 
@@ -205,7 +216,11 @@ std::string SimResultLine(const SimMatchResult& r) {
         .Member("firstCatch", r.firstCatch)
         .Member("afterEnd", r.afterEnd)
         .Member("dryFrames", r.dryFrames)
-        .Member("traceHash", engine::TraceHashText(r.traceHash));
+        .Member("traceHash", engine::TraceHashText(r.traceHash))
+        .Member("errors", r.logged.errors)
+        .Member("warnings", r.logged.warnings)
+        .Member("firstError", r.logged.firstError)
+        .Member("firstWarning", r.logged.firstWarning);
     WriteSpots(w, "caughtAt", r.caughtAt);
     WriteSpots(w, "restAt", r.restAt);
     w.Key("framing").BeginArray();
@@ -231,6 +246,10 @@ bool ParseSimResultLine(std::string_view line, SimMatchResult& r, std::string& e
     r.touchCatches = static_cast<int>(number("touch"));
     r.sightCatches = static_cast<int>(number("sight"));
     r.frees = static_cast<int>(number("frees"));
+    r.logged.errors = static_cast<int>(number("errors"));
+    r.logged.warnings = static_cast<int>(number("warnings"));
+    r.logged.firstError = n.Member("firstError").IsString() ? n.Member("firstError").AsString() : "";
+    r.logged.firstWarning = n.Member("firstWarning").IsString() ? n.Member("firstWarning").AsString() : "";
     r.firstCatch = n.Member("firstCatch").IsNumber() ? n.Member("firstCatch").AsDouble() : -2;
     r.afterEnd = static_cast<int>(number("afterEnd"));
     r.dryFrames = static_cast<int>(number("dryFrames"));
@@ -243,7 +262,7 @@ bool ParseSimResultLine(std::string_view line, SimMatchResult& r, std::string& e
         return false;
     }
     if (r.stars < 0 || r.stars > 3 || r.seconds < 0 || r.touchCatches < 0 || r.sightCatches < 0 || r.frees < 0 || r.firstCatch < -1 ||
-        r.afterEnd < 0 || r.dryFrames < 0 ||
+        r.afterEnd < 0 || r.dryFrames < 0 || r.logged.errors < 0 || r.logged.warnings < 0 ||
         !ReadSpots(n.Member("caughtAt"), r.caughtAt) || !ReadSpots(n.Member("restAt"), r.restAt) ||
         !ReadFraming(n.Member("framing"), r.framing)) {
         error = "a match result line with missing or bad fields";

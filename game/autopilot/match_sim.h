@@ -41,9 +41,16 @@ struct FramingTally {
 };
 inline constexpr int kFramingShapes = 2;  // portrait, landscape
 
+// The log's warning and error lines of one match, counted, the first error kept.
+struct SimLogLines {
+    int errors = 0, warnings = 0;
+    std::string firstError, firstWarning;
+};
+
 struct SimMatchResult {
     bool ended = false;       // the end-of-match screen came up in time
     std::string error;        // why the match could not be played at all
+    SimLogLines logged;       // what the match wrote to the log at warning and error level
     bool isWin = false;       // for the player
     int stars = 0;
     double seconds = 0;       // from Hide or Seek to the end

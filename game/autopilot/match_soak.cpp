@@ -15,6 +15,7 @@ SoakMatchResult PlaySoakMatch(SimMatchPlan plan) {
         const SimMatchResult played = PlaySimMatch(plan);
         r.ended = played.ended && r.violations.empty();
         r.error = played.error;
+        r.logged = played.logged;
         r.frames = rules.FramesChecked();
         if (r.violations.empty()) r.violations = rules.TakeLateCalls();  // the world is gone by now
     }

@@ -13,6 +13,7 @@
 struct SoakMatchResult {
     bool ended = false;   // the end-of-match screen came up in time
     std::string error;    // why the match could not be played at all
+    SimLogLines logged;   // its warning and error lines
     int64_t frames = 0;   // frames checked
     uint64_t badFrame = 0;  // the frame that broke a rule; 0 when none did
     std::vector<MatchViolation> violations;  // of that frame (or of the world's teardown)

@@ -21,7 +21,7 @@ public:
     void TargetTranform(engine::Ref<engine::Transform> target);
 
     static void DescribeFields(engine::RecordFields<CameraManager>& f) {
-        f.Add("_mainCamera", &CameraManager::_mainCamera);
+        f.Add("_mainCamera", &CameraManager::_mainCamera).Required();
         f.Add("_isFollowTarget", &CameraManager::_isFollowTarget);
         f.Add("_targetTranform", &CameraManager::_targetTranform);
         f.Add("_isSmoothes", &CameraManager::_isSmoothes);

@@ -12,13 +12,13 @@
 void NPCController::DescribeFields(engine::RecordFields<NPCController>& f) {
     f.Add("_npcmode", &NPCController::_npcmode);
     f.Add("_npcstatus", &NPCController::_npcstatus);
-    f.Add("_npcFieldOfView", &NPCController::_npcFieldOfView);
-    f.Add("_seekerNavVolume", &NPCController::_seekerNavVolume);
-    f.Add("_dieObj", &NPCController::_dieObj);
-    f.Add("_aniNPC", &NPCController::_aniNPC);
+    f.Add("_npcFieldOfView", &NPCController::_npcFieldOfView).Required();
+    f.Add("_seekerNavVolume", &NPCController::_seekerNavVolume).Required();
+    f.Add("_dieObj", &NPCController::_dieObj).Required();
+    f.Add("_aniNPC", &NPCController::_aniNPC).Required();
     f.Add("_aniTimeMoveToRun", &NPCController::_aniTimeMoveToRun);
     f.Add("_moveWalkPercentSpeed", &NPCController::_moveWalkPercentSpeed);
-    f.Add("_transfBodyNPC", &NPCController::_transfBodyNPC);
+    f.Add("_transfBodyNPC", &NPCController::_transfBodyNPC).Required();
     f.Add("_indexBody", &NPCController::_indexBody);
 }
 

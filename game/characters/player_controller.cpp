@@ -17,7 +17,7 @@
 
 void PlayerController::DescribeFields(engine::RecordFields<PlayerController>& f) {
     f.Inherit<NPCController>();
-    f.Add("_charCtrl", &PlayerController::_charCtrl);
+    f.Add("_charCtrl", &PlayerController::_charCtrl).Required();
     f.Add("_offsetSpeedPlayerForNPC", &PlayerController::_offsetSpeedPlayerForNPC);
     f.Add("_turnSmoothTime", &PlayerController::_turnSmoothTime);
     f.Add("_pushPower", &PlayerController::_pushPower);

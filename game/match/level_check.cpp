@@ -10,16 +10,19 @@
 #include "engine/core/world.h"
 #include "engine/host/host_session.h"
 #include "engine/host/systems.h"
+#include "engine/io/required_fields.h"
 #include "engine/io/scene_loader.h"
 #include "engine/nav/nav_link.h"
 #include "engine/nav/nav_surface.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/look.h"
 #include "engine/ui/sprite_table.h"
 #include "engine/ui/ui_graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
+#include "game/ai/enemy_controller.h"
 #include "game/characters/camera_manager.h"
 #include "game/characters/item.h"
 #include "game/characters/player_controller.h"
@@ -79,6 +82,20 @@ bool FindComponent(engine::JsonNode object, const std::string& parentPath, const
     return false;
 }
 
+// Every object of the file with a component of a type, by path.
+void ComponentPaths(engine::JsonNode object, const std::string& parentPath, const std::string& type,
+                    std::vector<std::string>& paths) {
+    const engine::JsonNode name = object.Member("name");
+    const std::string path =
+        (parentPath.empty() ? "" : parentPath + "/") + (name.IsString() ? name.AsString() : std::string("Object"));
+    const engine::JsonNode components = object.Member("components");
+    for (size_t i = 0; components.IsArray() && i < components.Size(); ++i)
+        if (components.At(i).Member("type").IsString() && components.At(i).Member("type").AsString() == type)
+            paths.push_back(path);
+    const engine::JsonNode children = object.Member("children");
+    for (size_t i = 0; children.IsArray() && i < children.Size(); ++i) ComponentPaths(children.At(i), path, type, paths);
+}
+
 // The loaded value of a number field, defaults included, read through its codec.
 double NumberField(const GameManager& gm, const char* name) {
     const engine::FieldInfo* field = engine::FieldsOf<GameManager>().Find(name);
@@ -106,9 +123,12 @@ private:
     void CheckPoints(engine::SceneObject* spawns, engine::SceneObject* movePoints);
     void CheckLinks();
     void CheckBodies(engine::SceneObject& root, const std::string& prefix, const std::string& skipUnder);
-    void CheckCharacterTemplate(const engine::JsonNode& gmFile);
+    void CheckCharacterTemplate(const engine::JsonNode& gmFile, const std::string& gmPath);
     void CheckPictures(const engine::SceneObject& object);
     void CheckCatalogue(const engine::SceneObject& shopObject, const engine::AssetRef<ShopDataAsset>& catalogue);
+    void CheckRequiredReferences(const engine::SceneObject& root, const std::string& prefix, const std::string& skipUnder);
+    void CheckSizes(const engine::SceneObject& root, const std::string& prefix, const std::string& skipUnder);
+    bool CheckOneOfEach();
     void CheckFraming(const GameManager& gm);
     void CheckCountDownClear(const PlayerController& player, const engine::Camera& camera);
 
@@ -124,10 +144,7 @@ private:
 // The object a reference field of the file names, or a fault.
 engine::SceneObject* Checker::Named(const engine::JsonNode& component, const char* field, const std::string& ownerPath) {
     const engine::JsonNode ref = component.Member(field).Member("ref");
-    if (!ref.IsString()) {
-        Fault(ownerPath, std::string(field) + " names no object (it must name one)");
-        return nullptr;
-    }
+    if (!ref.IsString()) return nullptr;  // an empty required reference: CheckRequiredReferences says so
     const auto it = idPaths_.find(ref.AsString());
     engine::SceneObject* object = it == idPaths_.end() ? nullptr : world_.Find(it->second);
     if (!object) Fault(ownerPath, std::string(field) + ": reference '" + ref.AsString() + "' names nothing in the level");
@@ -241,6 +258,10 @@ void Checker::CheckPoints(engine::SceneObject* spawns, engine::SceneObject* move
         }
     }
     if (spawns && spawns->ChildCount() == 0) Fault(spawns->Path(), "the level has no spawn points (one a character)");
+    if (spawns && spawns->ChildCount() > kMaxSpawnPoints)
+        Fault(spawns->Path(), "the level has " + std::to_string(spawns->ChildCount()) + " spawn points: at most " +
+                                  std::to_string(kMaxSpawnPoints) +
+                                  " (one AI character each, and every one of them sees, plans and walks each frame)");
     if (movePoints && movePoints->ChildCount() == 0) Fault(movePoints->Path(), "the level has no move points: AI hiders have nowhere to go");
     for (int i = 0; movePoints && i < movePoints->ChildCount(); ++i) {
         engine::SceneObject& point = movePoints->Child(i);
@@ -479,7 +500,7 @@ void Checker::CheckCatalogue(const engine::SceneObject& shopObject, const engine
 
 // The AI character template, staged apart: its copies in the world would repeat
 // each fault once a character.
-void Checker::CheckCharacterTemplate(const engine::JsonNode& gmFile) {
+void Checker::CheckCharacterTemplate(const engine::JsonNode& gmFile, const std::string& gmPath) {
     const engine::JsonNode tmpl = gmFile.Member("_NPCPrefab").Member("template");
     if (!tmpl.IsString()) return;
     std::string error;
@@ -489,7 +510,65 @@ void Checker::CheckCharacterTemplate(const engine::JsonNode& gmFile) {
         Fault(tmpl.AsString(), "cannot read the AI character template: " + error);
         return;
     }
-    CheckBodies(*copy, tmpl.AsString() + ": ", "");
+    if (!copy->GetComponent<EnemyController>()) {
+        Fault(gmPath, "_NPCPrefab names " + tmpl.AsString() + ", whose root '" + copy->Name() +
+                          "' has no EnemyController: it is not an AI character (templates/ai_character.json is), so "
+                          "no AI character can be made from it");
+        return;
+    }
+    const std::string prefix = tmpl.AsString() + ": ";
+    CheckBodies(*copy, prefix, "");
+    CheckRequiredReferences(*copy, prefix, "");
+    CheckSizes(*copy, prefix, "");
+}
+
+// References a level cannot play without (marked Required() where the component
+// describes its fields), empty: each is a fault at its object.
+void Checker::CheckRequiredReferences(const engine::SceneObject& root, const std::string& prefix,
+                                      const std::string& skipUnder) {
+    for (const engine::EmptyRequiredField& f : engine::FindEmptyRequiredFields(root, loader_.Registry(), skipUnder))
+        Fault(prefix + f.path, f.component + ": " + f.field + " names nothing: the level cannot play without it");
+}
+
+// Sizes of colliders and looks below 0: a collider turned inside out blocks and
+// triggers nothing a character meets, and a look drawn inside out is not seen.
+void Checker::CheckSizes(const engine::SceneObject& root, const std::string& prefix, const std::string& skipUnder) {
+    const std::string path = root.Path();
+    if (!skipUnder.empty() && (path == skipUnder || path.rfind(skipUnder + "/", 0) == 0)) return;
+    auto negative = [](Vec3 v) { return v.x < 0 || v.y < 0 || v.z < 0; };
+    auto fault = [&](const char* what, const std::string& value) {
+        Fault(prefix + path, std::string(what) + " is " + value + ": sizes must be 0 or more");
+    };
+    if (const auto* box = root.GetComponent<engine::BoxCollider>(); box && negative(box->Size()))
+        fault("BoxCollider size", Metres(box->Size()));
+    if (const auto* sphere = root.GetComponent<engine::SphereCollider>(); sphere && sphere->Radius() < 0)
+        fault("SphereCollider radius", Number(sphere->Radius()));
+    if (const auto* capsule = root.GetComponent<engine::CapsuleCollider>();
+        capsule && (capsule->Radius() < 0 || capsule->Height() < 0))
+        fault("CapsuleCollider radius or height", Number(capsule->Radius()) + " and " + Number(capsule->Height()));
+    if (const auto* look = root.GetComponent<engine::Look>(); look && negative(look->Size()))
+        fault("Look size", Metres(look->Size()));
+    for (int i = 0; i < root.ChildCount(); ++i) CheckSizes(root.Child(i), prefix, skipUnder);
+}
+
+// The managers a match has one of. A second GameManager on the same object
+// destroys that object as it starts, the first with it, so the level is left
+// with none: say there are two.
+bool Checker::CheckOneOfEach() {
+    const engine::JsonNode objects = scene_.Member("objects");
+    bool clean = true;
+    for (const char* type : {"GameManager", "MapManager", "AudioManager", "CameraManager"}) {
+        std::vector<std::string> paths;
+        for (size_t i = 0; objects.IsArray() && i < objects.Size(); ++i) ComponentPaths(objects.At(i), "", type, paths);
+        if (paths.size() < 2) continue;
+        std::string where;
+        for (size_t i = 0; i < paths.size(); ++i)
+            where += (i == 0 ? "'" : i + 1 == paths.size() ? " and '" : ", '") + paths[i] + "'";
+        Fault(paths[0], "the level has " + std::to_string(paths.size()) + " " + type + " components (on " + where +
+                            "): a match has one; the second destroys its own object as it starts");
+        clean = false;
+    }
+    return clean;
 }
 
 std::vector<LevelFault> Checker::Run() {
@@ -500,9 +579,10 @@ std::vector<LevelFault> Checker::Run() {
     std::string gmPath;
     for (size_t i = 0; objects.IsArray() && i < objects.Size() && gmPath.empty(); ++i)
         FindComponent(objects.At(i), "", "GameManager", gmFile, gmPath);
+    const bool oneOfEach = CheckOneOfEach();
     GameManager* gm = GameManager::Instance().Get();
     if (gmPath.empty() || !gm) {
-        Fault("level", "the level has no GameManager: nothing runs a match");
+        if (oneOfEach) Fault("level", "the level has no GameManager: nothing runs a match");
         return faults_;
     }
     // The managers the match calls on at every turn: without them it never ends.
@@ -515,6 +595,12 @@ std::vector<LevelFault> Checker::Run() {
     engine::SceneObject* movePoints = Named(gmFile, "_transfParrentMovePoints", gmPath);
     engine::SceneObject* npcs = Named(gmFile, "_transfNPCParrent", gmPath);
     Named(gmFile, "_playerCtrl", gmPath);
+    // The AI characters under their parent are copies of the template, checked once on its own below.
+    const std::string skip = npcs ? npcs->Path() : "";
+    for (int r = 0; r < world_.RootCount(); ++r) {
+        CheckRequiredReferences(world_.Root(r), "", skip);
+        CheckSizes(world_.Root(r), "", skip);
+    }
     CheckSettings(*gm, gmPath, spawns ? spawns->ChildCount() : 0);
     CheckFraming(*gm);
 
@@ -530,12 +616,17 @@ std::vector<LevelFault> Checker::Run() {
     } else if (engine::SceneObject* hider = Named(mapFile, "_navMeshSurfaceHider", mapPath)) {
         auto* surface = hider->GetComponent<engine::NavMeshSurface>();
         if (!surface || !surface->IsBuilt()) {
-            Fault(hider->Path(), "the hider surface was not built");
+            Fault(hider->Path(), "the hider surface was not built" +
+                                     (surface && !surface->BuildFailure().empty() ? ": " + surface->BuildFailure() : ""));
             nav_ = nullptr;
         } else {
             hiderAgent_ = surface->AgentTypeIndex();
         }
-        Named(mapFile, "_navMeshSurfaceSeeker", mapPath);
+        if (engine::SceneObject* seeker = Named(mapFile, "_navMeshSurfaceSeeker", mapPath)) {
+            auto* s = seeker->GetComponent<engine::NavMeshSurface>();
+            if (s && !s->IsBuilt() && !s->BuildFailure().empty())
+                Fault(seeker->Path(), "the seeker surface was not built: " + s->BuildFailure());
+        }
     } else {
         nav_ = nullptr;
     }
@@ -543,9 +634,8 @@ std::vector<LevelFault> Checker::Run() {
         CheckPoints(spawns, movePoints);
         CheckLinks();
     }
-    const std::string skip = npcs ? npcs->Path() : "";
     for (int r = 0; r < world_.RootCount(); ++r) CheckBodies(world_.Root(r), "", skip);
-    CheckCharacterTemplate(gmFile);
+    CheckCharacterTemplate(gmFile, gmPath);
     for (int r = 0; r < world_.RootCount(); ++r) CheckPictures(world_.Root(r));
     return faults_;
 }
@@ -593,8 +683,15 @@ std::vector<LevelFault> CheckLevel(const std::string& contentRoot, int buildInde
     world.GetRandom().Seed(1);
     world.SetSceneSource(&session.Loader());
     if (!world.LoadSceneNow(sceneFile.empty() ? buildIndex : 0, &error)) return {{"", "the level does not load: " + error}};
-    // Without a GameManager nothing becomes READY: the checker says why.
+    // Without a GameManager nothing becomes READY: the checker says why. A
+    // match that does not get there is a fault, and the rest is checked as it stands.
+    const engine::ErrorTally errors;
+    std::vector<LevelFault> faults;
     if (!RunLevelToReady(world) && GameManager::Instance())
-        return {{"", "the match never became READY within 10 seconds of game time"}};
-    return CheckLoadedLevel(world, session.Loader(), document.Root());
+        faults.push_back({"", "the match never became READY within 10 seconds of game time" +
+                                  (errors.Errors() > 0
+                                       ? " (" + engine::ErrorsLoggedText(errors.Errors(), errors.FirstError()) + ")"
+                                       : std::string())});
+    for (LevelFault& f : CheckLoadedLevel(world, session.Loader(), document.Root())) faults.push_back(std::move(f));
+    return faults;
 }

@@ -21,6 +21,9 @@ struct LevelFault {
     std::string message;
 };
 
+// The most spawn points a level may have: twice the largest level we ship.
+inline constexpr int kMaxSpawnPoints = 32;
+
 // How near a point must lie to the hiders' surface to count as on it.
 inline constexpr float kOnSurfaceAcross = 0.5f;  // metres, horizontally
 inline constexpr float kOnSurfaceUpDown = 1.0f;  // metres, vertically

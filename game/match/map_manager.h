@@ -12,8 +12,8 @@
 class MapManager : public engine::Component {
 public:
     static void DescribeFields(engine::RecordFields<MapManager>& f) {
-        f.Add("_navMeshSurfaceHider", &MapManager::_navMeshSurfaceHider);
-        f.Add("_navMeshSurfaceSeeker", &MapManager::_navMeshSurfaceSeeker);
+        f.Add("_navMeshSurfaceHider", &MapManager::_navMeshSurfaceHider).Required();
+        f.Add("_navMeshSurfaceSeeker", &MapManager::_navMeshSurfaceSeeker).Required();
     }
 
 protected:

@@ -41,10 +41,10 @@ public:
     const std::vector<std::string>& Asked() const { return asked_; }
 
     static void DescribeFields(engine::RecordFields<AudioManager>& f) {
-        f.Add("_musicPlayer", &AudioManager::_musicPlayer);
-        f.Add("_soundPlayer", &AudioManager::_soundPlayer);
-        f.Add("_btnSound", &AudioManager::_btnSound);
-        f.Add("_npcDieSound", &AudioManager::_npcDieSound);
+        f.Add("_musicPlayer", &AudioManager::_musicPlayer).Required();
+        f.Add("_soundPlayer", &AudioManager::_soundPlayer).Required();
+        f.Add("_btnSound", &AudioManager::_btnSound).Required();
+        f.Add("_npcDieSound", &AudioManager::_npcDieSound).Required();
         f.Add("_cuePlayer", &AudioManager::_cuePlayer);
         f.Add("_countStartSound", &AudioManager::_countStartSound);
         f.Add("_countStartGoSound", &AudioManager::_countStartGoSound);

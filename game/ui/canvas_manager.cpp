@@ -28,13 +28,13 @@ void Show(engine::Component& screen, bool isShow, const char* name) {
 }  // namespace
 
 void CanvasManager::DescribeFields(engine::RecordFields<CanvasManager>& f) {
-    f.Add("_txtCountStart", &CanvasManager::_txtCountStart);
-    f.Add("_uiGamePlayCtrl", &CanvasManager::_uiGamePlayCtrl);
-    f.Add("_uiStartCtrl", &CanvasManager::_uiStartCtrl);
-    f.Add("_uiSettingCtrl", &CanvasManager::_uiSettingCtrl);
-    f.Add("_uiEndgameCtrl", &CanvasManager::_uiEndgameCtrl);
-    f.Add("_uiLoadingCtrl", &CanvasManager::_uiLoadingCtrl);
-    f.Add("_uiShopCtrl", &CanvasManager::_uiShopCtrl);
+    f.Add("_txtCountStart", &CanvasManager::_txtCountStart).Required();
+    f.Add("_uiGamePlayCtrl", &CanvasManager::_uiGamePlayCtrl).Required();
+    f.Add("_uiStartCtrl", &CanvasManager::_uiStartCtrl).Required();
+    f.Add("_uiSettingCtrl", &CanvasManager::_uiSettingCtrl).Required();
+    f.Add("_uiEndgameCtrl", &CanvasManager::_uiEndgameCtrl).Required();
+    f.Add("_uiLoadingCtrl", &CanvasManager::_uiLoadingCtrl).Required();
+    f.Add("_uiShopCtrl", &CanvasManager::_uiShopCtrl).Required();
     f.Add("_textCoin", &CanvasManager::_textCoin);
     f.Add("_txtEndGame", &CanvasManager::_txtEndGame);
     f.Add("_gobjEndGameMessage", &CanvasManager::_gobjEndGameMessage);

@@ -15,6 +15,7 @@
 #include "engine/io/json_node.h"
 #include "tests/support/command_test.h"
 #include "tests/support/test_world.h"
+#include "tests/support/expected_errors.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ struct Expected {
     bool loads = false;
     bool plays = false;  // loads, and a match on it plays to its end: only the checker sees the fault
     std::vector<std::string> playing;  // of a headless match on a file that loads
+    int playingStatus = 3;             // its exit status: 3 cannot end, 4 plays on but logs errors
 };
 
 const fs::path kCorpus = fs::path(HIDESEEK_SOURCE_DIR) / "tests" / "bad-scenes";
@@ -46,6 +48,7 @@ std::map<std::string, Expected> ReadTable() {
         e.plays = entry.Member("plays").IsBool() && entry.Member("plays").AsBool();
         const engine::JsonNode says = entry.Member("says");
         for (size_t i = 0; i < says.Size(); ++i) e.says.push_back(says.At(i).AsString());
+        if (entry.Member("playingStatus").IsInteger()) e.playingStatus = static_cast<int>(entry.Member("playingStatus").AsInt());
         const engine::JsonNode playing = entry.Member("playing");
         for (size_t i = 0; i < playing.Size(); ++i) e.playing.push_back(playing.At(i).AsString());
         EXPECT_FALSE(e.says.empty()) << name << ": an entry must say what the message holds";
@@ -99,6 +102,7 @@ TEST_F(BadScenesTest, TheLoaderRefusesEachFileWithItsMessageAndLoadsNothing) {
         if (e.loads) continue;
         test::TestWorld t(content.string());
         t.loader().UseSingleSceneFile((kCorpus / file).string());
+        const test::ExpectErrors expected({"not loaded: " + (kCorpus / file).string()});
         std::string error;
         EXPECT_FALSE(t.world().LoadSceneNow(0, &error)) << file;
         EXPECT_EQ(Missing(error, file, e.says), "") << file << " gave: " << error;
@@ -132,7 +136,7 @@ TEST_F(BadScenesTest, TheFilesThatLoadFailTheLevelCheckerAndStopAMatchAtOnce) {
             EXPECT_NE(match.out.find("\"event\":\"match_over\""), std::string::npos) << file;
             continue;
         }
-        EXPECT_EQ(match.status, 3) << file << "\n" << match.err;
+        EXPECT_EQ(match.status, e.playingStatus) << file << "\n" << match.err;
         EXPECT_EQ(Missing(match.err, "", e.playing), "") << file << " gave: " << match.err;
         const auto lines = Lines(match.out);
         ASSERT_GE(lines.size(), 2u) << file;

@@ -33,7 +33,7 @@ const BrokenAsset kCases[] = {
     {"DeletedSound", "assets/sounds/click.wav", "", "",
      "assets/sounds/click.wav (sound 'click' of assets/sounds.json): no such file", "no such file", true,
      "assets/sounds.json"},
-    {"SoundOfAWrongFormat", "assets/sounds/countdown.wav", "\x02\x00\x10\x00data"sv, "\x02\x00\x18\x00data"sv,
+    {"SoundOfAWrongFormat", "assets/sounds/countdown.wav", "\x02\x00\x10\x00" "data"sv, "\x02\x00\x18\x00" "data"sv,
      "assets/sounds/countdown.wav (sound 'countdown' of assets/sounds.json): 24-bit samples in format 1",
      "24-bit samples in format 1: the game reads 8- or 16-bit PCM or 32-bit float WAV", true,
      "assets/sounds/countdown.wav"},
@@ -46,12 +46,12 @@ const BrokenAsset kCases[] = {
      "assets/bodies/cat.json.Parts[0].Size: expected an array of 3 numbers, found an array of 2 elements",
      "Parts[0].Size: expected an array of 3 numbers", true, "assets/bodies/cat.json"},
     {"BodyPartOnAPartThatIsNot", "assets/bodies/bunny.json", R"("Parent": "EarRight")", R"("Parent": "EarRigth")",
-     "assets/bodies/bunny.json: Parts[14] 'LiningRight': Parent: 'EarRigth' is no part listed before this one",
-     "Parts[14] 'LiningRight': Parent: 'EarRigth' is no part listed before this one", true, "assets/bodies/bunny.json"},
+     "assets/bodies/bunny.json: Parts[13] 'LiningRight': Parent: 'EarRigth' is no part listed before this one",
+     "Parts[13] 'LiningRight': Parent: 'EarRigth' is no part listed before this one", true, "assets/bodies/bunny.json"},
     {"DeletedBody", "assets/bodies/robot.json", "", "", "assets/bodies/robot.json: no such file",
      "no such file", true, "assets/shop.json"},
     {"SpriteListedTwice", "assets/sprites.json", R"("Name": "gear")", R"("Name": "star")",
-     "assets/sprites.json: Sprites[10]: the name 'star' is used twice", "Sprites[10]: the name 'star' is used twice",
+     "assets/sprites.json: Sprites[8]: the name 'star' is used twice", "Sprites[8]: the name 'star' is used twice",
      true, "assets/sprites.json"},
 };
 
@@ -103,6 +103,6 @@ TEST_P(BrokenAssets, EveryRoadNamesTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenAssets, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

@@ -40,12 +40,37 @@ TEST_F(CliTest, BadArgumentsExitWithStatusTwoAndSayWhy) {
         {"--headless --mode seeker --then forward", "--then is replay, next, video or replay-catch"},
         {"--headless --mode seeker --shop steal:3", "--shop takes buy:ID or select:ID"},
         {"--headless --shop buy:3", "go with --mode"},
+        // Numbers are read into the type they end up in, never wrapped into another value.
+        {"--headless --level 4294967297", "--level needs a whole number from 0 to 2147483647, not '4294967297'"},
+        {"--headless --mode hider --matches 4294967298", "--matches needs a whole number from 1 to 100000"},
+        {"--size 4294967836x960", "--size's width needs a whole number from 160 to 8192, not '4294967836'"},
+        {"--headless --seconds 1e18", "--seconds needs a number above 0 and at most 31536000, not '1e18'"},
+        {"--headless --frames -1", "--frames needs a whole number from 0 to"},
+        {"--headless --seed -1", "--seed needs a whole number from 0 to 18446744073709551615"},
+        {"--headless --mode hider --shop buy:1001", "--shop buy:ID needs a whole number from 0 to 1000"},
+        {"--headless --prefs ''", "--prefs needs the saved data's file, not an empty word"},
+        {"sim --matches 2 --content ''", "--content needs the content folder, not an empty word"},
     };
     for (auto [args, message] : cases) {
         const Outcome r = Hideseek(std::string(args) + " --prefs " + prefs);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err.find(message), std::string::npos) << args << ": " << r.err;
     }
+}
+
+TEST_F(CliTest, AShopStepTheScreensCannotTakeFailsTheRun) {
+    const Outcome r = Hideseek("--headless --level 0 --mode hider --shop buy:99 --seed 1 --quiet --prefs " + prefs);
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_NE(r.err.find("1 error line was logged: the autopilot found no 'ShopItem 99/BuyButton'"), std::string::npos)
+        << r.err;
+}
+
+TEST_F(CliTest, TheLargestSeedIsWrittenAsItWasGivenSoTheRunCanBePlayedAgain) {
+    const std::string args = "--headless --level 0 --frames 5 --seed 18446744073709551615 --trace --quiet --prefs " + prefs;
+    const Outcome r = Hideseek(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(r.out).front().find(R"("event":"run","seed":18446744073709551615,)"), 20u) << r.out;
+    EXPECT_EQ(Hideseek(args).out, r.out);
 }
 
 TEST_F(CliTest, ABrokenSceneFileExitsWithStatusTwo) {

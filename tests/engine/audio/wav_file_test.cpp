@@ -15,7 +15,9 @@ namespace {
 void Put(std::vector<uint8_t>& out, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
-void Tag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void Tag(std::vector<uint8_t>& out, const char* tag) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
+}
 
 struct Layout {
     uint16_t format = 1, channels = 1, bits = 16;
@@ -126,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"NoSamples", kNoData, {}, {}, "the file has no samples (no data chunk)"},
         ReadCase{"TooSlow", kSlow, {0, 0}, {}, "sample rate 4000 Hz is outside 8000..192000"},
         ReadCase{"ThreeChannels", kThreeChannels, {0, 0, 0, 0, 0, 0}, {}, "3 channels; a clip is mono or stereo"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(WavFiles, AFileThatIsNoWavSaysSo) {
     std::string error;

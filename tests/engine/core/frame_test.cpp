@@ -7,6 +7,7 @@
 
 #include "engine/core/world.h"
 #include "tests/support/test_world.h"
+#include "tests/support/expected_errors.h"
 
 namespace {
 
@@ -149,6 +150,7 @@ TEST_F(FrameTest, AFailingStepIsLoggedAndTheFrameGoesOn) {
         void OnTick() override { missing->SetActive(false); }
     };
     engine::LogCapture logs;
+    const test::ExpectErrors expected({"failed in its tick: empty reference"});
     world.CreateObject("Bad").AddComponent<Broken>();
     world.CreateObject("Good").AddComponent<Recorder>();
     world.RunFrame(1.0f / 60);

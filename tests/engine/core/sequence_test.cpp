@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "tests/support/expected_errors.h"
 
 namespace {
 
@@ -197,6 +198,7 @@ TEST_F(SequenceTest, StartOnAHiddenOwnerDoesNothing) {
 
 TEST_F(SequenceTest, AThrowingSequenceEndsWithAnErrorInTheLog) {
     engine::LogCapture logs;
+    const test::ExpectErrors expected({"stopped: boom"});
     auto handle = host.StartSequence(host.Throws());
     Frames(2);
     EXPECT_FALSE(handle.IsRunning());

@@ -6,7 +6,7 @@
 
 #include <SDL2/SDL.h>
 
-#include "engine/host/window_input.h"
+#include "engine/host/window_input_local.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/ui_system.h"
 #include "game/input/floating_joystick.h"

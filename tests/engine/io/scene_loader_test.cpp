@@ -7,6 +7,7 @@
 #include "engine/ui/text_label.h"
 #include "tests/support/probe.h"
 #include "tests/support/test_world.h"
+#include "tests/support/expected_errors.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ TEST(SceneLoaderTest, AFailedLoadLeavesTheCurrentSceneInPlace) {
     t.LoadFixture("basic.json");
     const size_t before = t.world().ObjectCount();
     engine::LogCapture logs;
+    const test::ExpectErrors expected({"scene 5 not loaded"});
     t.world().LoadScene(5);
     t.Step();
     EXPECT_EQ(t.world().ObjectCount(), before);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <thread>
 
 #include "engine/core/sequence.h"
@@ -15,6 +16,7 @@
 #include "engine/nav/nav_surface.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/physics/collider.h"
+#include "tests/support/expected_errors.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -503,3 +505,32 @@ TEST_F(NavigationTest, ASurfaceWithNoGeometryIsEmptyAndSaysSo) {
 }
 
 }  // namespace
+
+// What Recast and Detour drop without a word is told, once a surface: floors of
+// a tile beyond what a tile holds, and a query whose status says it failed.
+TEST_F(NavigationTest, ADroppedFloorAndAFailedQueryAreToldOnceASurface) {
+    Floor({0, 0, 0}, {6, 0, 6});
+    for (int i = 1; i <= 6; ++i) Floor({0, 2.5f * static_cast<float>(i), 0}, {6, 0, 6});  // six decks one above another
+    engine::LogCapture logs;
+    const test::ExpectErrors dropped({"navigation surface 'Surface0': tile (0, 0) has more than 4 floors one above another; "
+                                      "the higher ones are dropped (told once a surface)"});
+    auto& surface = Surface(kHider);
+    EXPECT_TRUE(surface.IsBuilt());
+    for (int i = 0; i < 2; ++i) {
+        t.world().CreateObject("Mover").GetTransform().SetPosition({0, 0, 0});
+        surface.UpdateNavMesh();
+        t.Step(2);
+    }
+    std::vector<Vec3> corners;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(nav().FindPath({nan, 0, 0}, {1, 0, 1}, kHider, corners));
+    int droppedLines = 0, queryLines = 0;
+    for (const auto& line : logs.Lines()) {
+        droppedLines += line.text.find("floors one above another") != std::string::npos;
+        queryLines += line.level == engine::LogLevel::Warning &&
+                      line.text.find("navigation surface 'Surface0': finding the surface near a path's ends failed: "
+                                     "failed: invalid parameter") != std::string::npos;
+    }
+    EXPECT_EQ(droppedLines, 1);
+    EXPECT_EQ(queryLines, 1);
+}

@@ -166,7 +166,7 @@ TEST_F(PhysicsTest, RayCandidatesHoldEveryShapeTheSegmentCrosses) {
         walls.push_back(&wall);
     }
     t.Step(1);
-    auto& impl = physics().Internals();
+    auto& impl = engine::PhysicsInternals::Of(physics());
     std::vector<const btCollisionObject*> candidates;
     int crossings = 0;
     auto compare = [&](Vec3 from, Vec3 to) {

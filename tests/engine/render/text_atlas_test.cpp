@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/text_atlas.h"
+#include "engine/render/text_atlas_local.h"
 #include "engine/render/ui_pass.h"
 #include "tests/support/offscreen_gl.h"
 

@@ -17,6 +17,7 @@
 #include "engine/io/scene_loader.h"
 #include "tests/support/match_world.h"
 #include "tests/support/test_world.h"
+#include "tests/support/expected_errors.h"
 
 namespace {
 
@@ -166,6 +167,7 @@ TEST_F(BodyModelTest, FeetOnTheGroundAndAboutOnePointSixMetresTall) {
 TEST(BodyModelBadInput, NoBodyFileSaysWhereAndStaysBareAndAMissingOneStopsTheScene) {
     test::TestWorld t(test::ShippedContentRoot());
     engine::LogCapture log;
+    const test::ExpectErrors expected({"names no body file (_body)"});
     t.LoadText(R"({"format": "hideseek-scene", "name": "Bad", "objects": [
         {"name": "Holder", "children": [{"name": "Bare", "components": [{"type": "BodyModel"}]}]}]})");
     t.Step();

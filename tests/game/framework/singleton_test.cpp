@@ -6,6 +6,7 @@
 #include "game/framework/singleton.h"
 #include "game/ui/canvas_manager.h"
 #include "tests/support/test_world.h"
+#include "tests/support/expected_errors.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ TEST(SingletonTest, AServiceSurvivesSceneLoadsAndItsNextCopyRemovesItself) {
 
 TEST(LogManagerTest, WritesTheMessageUnchangedAtEachLevel) {
     engine::LogCapture logs;
+    const test::ExpectErrors expected({"broken"});
     Vela::Base::LogManager::PrintLog("");
     Vela::Base::LogManager::PrintWarning("careful");
     Vela::Base::LogManager::PrintError("broken");

@@ -15,6 +15,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/input/floating_joystick.h"
 #include "tests/support/test_world.h"
+#include "tests/support/expected_errors.h"
 
 namespace {
 
@@ -265,6 +266,7 @@ TEST(FloatingJoystickTest, OutsideACanvasItSaysSoOnce) {
         EXPECT_EQ(logs.Count(kLine), 0);
     }
     engine::LogCapture logs;
+    const test::ExpectErrors expected({kLine});
     Stick s("", false);
     s.t.Step(3);
     EXPECT_TRUE(logs.Contains(kLine, engine::LogLevel::Error));

@@ -11,6 +11,7 @@
 #include "engine/io/json_node.h"
 #include "game/match/level_check.h"
 #include "tests/support/match_world.h"
+#include "tests/support/expected_errors.h"
 
 namespace {
 
@@ -163,6 +164,7 @@ TEST(LevelCheck, ASceneThatDoesNotLoadIsOneFaultWithTheLoadersMessage) {
     const std::string file = (std::filesystem::temp_directory_path() / "hideseek-level-check-broken.json").string();
     std::ofstream(file) << text;
     std::string label;
+    const test::ExpectErrors expected({"not loaded"});
     const auto faults = CheckLevel(test::ShippedContentRoot(), 0, file, label);
     std::filesystem::remove(file);
     ASSERT_EQ(faults.size(), 1u) << Describe(faults);

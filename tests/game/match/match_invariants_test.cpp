@@ -11,6 +11,7 @@
 #include "game/characters/field_of_view.h"
 #include "game/match/match_invariants.h"
 #include "tests/support/match_world.h"
+#include "tests/support/expected_errors.h"
 
 namespace {
 
@@ -186,6 +187,7 @@ const BrokenCase kBroken[] = {
          gone->Object().Destroy();
          t.Step();
          rules.TakeLateCalls();
+         const test::ExpectErrors expected({"failed in its tick: empty reference to NPCController"});
          t.world().SafeCall(t.player(), "tick", [&] { gone->MoveSpeed(1); });
      },
      "no use after destruction", "a reference to a NPCController whose object was destroyed"},

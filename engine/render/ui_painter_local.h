@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/render/render_types.h"
-#include "engine/render/sprite_atlas.h"
-#include "engine/render/text_atlas.h"
-#include "engine/render/ui_batch.h"
+#include "engine/render/sprite_atlas_local.h"
+#include "engine/render/text_atlas_local.h"
+#include "engine/render/ui_batch_local.h"
 #include "engine/render/ui_geometry.h"
 
 namespace engine {

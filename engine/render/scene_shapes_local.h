@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/render/gpu_mesh.h"
+#include "engine/render/gpu_mesh_local.h"
 
 namespace engine {
 

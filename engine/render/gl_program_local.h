@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/render/gl.h"
+#include "engine/render/gl_local.h"
 
 namespace engine {
 

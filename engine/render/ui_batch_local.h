@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/render/gl.h"
+#include "engine/render/gl_local.h"
 #include "engine/render/render_types.h"
 
 namespace engine {

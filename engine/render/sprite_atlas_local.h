@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/image.h"
-#include "engine/render/atlas_page.h"
+#include "engine/render/atlas_page_local.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include <glm/mat3x3.hpp>
 
 #include "engine/core/math.h"
-#include "engine/render/gl.h"
+#include "engine/render/gl_local.h"
 #include "engine/render/primitive_meshes.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/render/gl.h"
+#include "engine/render/gl_local.h"
 
 namespace engine {
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/render/atlas_page.h"
+#include "engine/render/atlas_page_local.h"
 
 namespace engine {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/math.h"
-#include "engine/render/gl.h"
+#include "engine/render/gl_local.h"
 
 namespace engine {
 
