@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "engine/render/png_file.h"
 
 namespace {
@@ -38,7 +40,8 @@ TEST(PngFile, FailuresNameTheFile) {
 
 // A picture an artist brings that the game cannot read says why, with the file.
 TEST(PngFile, ABrokenPictureSaysWhy) {
-    const std::string good = (std::filesystem::temp_directory_path() / "hideseek_png_good.png").string();
+    const std::string scratch = (std::filesystem::temp_directory_path() / "hideseek_png_").string() + std::to_string(::getpid());
+    const std::string good = scratch + "_good.png";
     std::string error;
     ASSERT_TRUE(engine::WritePng(good, engine::Image(16, 16), error)) << error;
     std::ostringstream bytes;
@@ -56,7 +59,7 @@ TEST(PngFile, ABrokenPictureSaysWhy) {
         {"cut short", png.substr(0, png.size() / 2), "a broken PNG: the file ends before the picture does"},
         {"bad checksum", badCrc, "a broken PNG: IHDR: CRC error"},
     };
-    const std::string path = (std::filesystem::temp_directory_path() / "hideseek_png_bad.png").string();
+    const std::string path = scratch + "_bad.png";
     for (const auto& c : cases) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
         engine::Image read;
