@@ -159,9 +159,11 @@ Command AssetCommand(const std::string& verb, const std::string& synopsis, std::
 std::vector<Command> AssetCommands() {
     return {
         AssetCommand("validate", "FILE [--type NAME]",
-                     "Check a content file as the game reads it: a data asset with its edit checks, as the editor "
-                     "does, and written back (its type from where it lies in the content folder, else "
-                     "EventDataAsset); a sprite or sound table with every file it names; a PNG picture; a WAV sound.",
+                     "Check a content file and say what is wrong with it, with its path: a picture (.png), a sound "
+                     "(.wav), a body (assets/bodies/), the sprite or sound table with every file it names, the shop "
+                     "catalogue with its body files; a data asset's edit checks run as the editor runs them, and the "
+                     "asset is written back. The kind is told by where the file lies in its content folder (else "
+                     "EventDataAsset); --type NAME says it.",
                      [](FlagTable& t, AssetFlags& f) {
                          t.Take("FILE", f.file, "asset validate needs a FILE")
                              .Text("--type", "NAME", "the data asset type, instead of the one the file's place says",
@@ -169,8 +171,9 @@ std::vector<Command> AssetCommands() {
                      },
                      RunValidate),
         AssetCommand("make", "[DIR]",
-                     "Write the pictures, sounds and bodies the game's generators make into the content folder DIR "
-                     "(default: --content's, else the one beside the build); files an artist made in their place (listed in assets/handmade.txt) are left as they are.",
+                     "Write the generated pictures, sounds and bodies into the content folder (DIR, or --content's, "
+                     "or the one beside the build), but the files listed in assets/handmade.txt "
+                     "(docs/making-content.md).",
                      [](FlagTable& t, AssetFlags& f) { t.Take("DIR", f.dir); }, RunMake),
         AssetCommand("new", "MENU_PATH [DIR]",
                      "Create a new data asset of the kind the asset menu names, in DIR (default: here), e.g. hideseek "

@@ -2,7 +2,7 @@
 // A character's body as a data file (content/assets/bodies/<name>.json): the
 // parts it is made of, each one shape with a size, a place, a turn, a colour
 // and a material, and which parts swing as arms and feet when it walks.
-// docs/scene-format.md describes the file.
+// docs/making-content.md describes the file.
 
 #include <cstdint>
 #include <string>

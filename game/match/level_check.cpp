@@ -18,6 +18,8 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/look.h"
+#include "engine/ui/sprite_table.h"
+#include "engine/ui/ui_graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 #include "game/ai/enemy_controller.h"
@@ -29,6 +31,7 @@
 #include "game/match/map_manager.h"
 #include "game/ui/audio_manager.h"
 #include "game/ui/canvas_manager.h"
+#include "game/ui/ui_shop_controller.h"
 
 namespace {
 
@@ -121,6 +124,8 @@ private:
     void CheckLinks();
     void CheckBodies(engine::SceneObject& root, const std::string& prefix, const std::string& skipUnder);
     void CheckCharacterTemplate(const engine::JsonNode& gmFile, const std::string& gmPath);
+    void CheckPictures(const engine::SceneObject& object);
+    void CheckCatalogue(const engine::SceneObject& shopObject, const engine::AssetRef<ShopDataAsset>& catalogue);
     void CheckRequiredReferences(const engine::SceneObject& root, const std::string& prefix, const std::string& skipUnder);
     void CheckSizes(const engine::SceneObject& root, const std::string& prefix, const std::string& skipUnder);
     bool CheckOneOfEach();
@@ -469,6 +474,30 @@ void Checker::CheckBodies(engine::SceneObject& root, const std::string& prefix, 
     for (int i = 0; i < root.ChildCount(); ++i) CheckBodies(root.Child(i), prefix, skipUnder);
 }
 
+// Every picture the screens name is one of the sprite table's (whose files the
+// checker has read: a session for the checker reads every picture), hidden
+// screens too; the shop's catalogue too.
+void Checker::CheckPictures(const engine::SceneObject& object) {
+    for (const engine::UIImage* image : object.GetComponents<engine::UIImage>())
+        if (!image->Sprite().empty() && !engine::SpriteLibrary::Global().Knows(image->Sprite()))
+            Fault(object.Path(), "sprite '" + image->Sprite() + "' is not in " + engine::kSpriteTablePath +
+                                     ": it would be drawn as a plain rectangle");
+    if (const auto* shop = object.GetComponent<UIShopController>()) CheckCatalogue(object, shop->Catalogue());
+    for (int i = 0; i < object.ChildCount(); ++i) CheckPictures(object.Child(i));
+}
+
+// Each entry of the catalogue has its picture and its body: the player can wear what the shop sells.
+void Checker::CheckCatalogue(const engine::SceneObject& shopObject, const engine::AssetRef<ShopDataAsset>& catalogue) {
+    if (!catalogue) return;
+    const auto& entries = catalogue->ListItemData;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string entry = catalogue.Path() + ": entry " + std::to_string(i) + " '" + entries[i].ItemName + "'";
+        if (!entries[i].Body) Fault(shopObject.Path(), entry + " names no body file (Body): the player cannot wear it");
+        if (!entries[i].Sprite.empty() && !engine::SpriteLibrary::Global().Knows(entries[i].Sprite))
+            Fault(shopObject.Path(), entry + ": sprite '" + entries[i].Sprite + "' is not in " + engine::kSpriteTablePath);
+    }
+}
+
 // The AI character template, staged apart: its copies in the world would repeat
 // each fault once a character.
 void Checker::CheckCharacterTemplate(const engine::JsonNode& gmFile, const std::string& gmPath) {
@@ -607,6 +636,7 @@ std::vector<LevelFault> Checker::Run() {
     }
     for (int r = 0; r < world_.RootCount(); ++r) CheckBodies(world_.Root(r), "", skip);
     CheckCharacterTemplate(gmFile, gmPath);
+    for (int r = 0; r < world_.RootCount(); ++r) CheckPictures(world_.Root(r));
     return faults_;
 }
 
@@ -631,6 +661,7 @@ std::vector<LevelFault> CheckLevel(const std::string& contentRoot, int buildInde
     engine::SessionOptions options;
     options.contentRoot = contentRoot;
     options.sceneFile = sceneFile;
+    options.readPictures = true;  // a broken picture is a fault the window would meet
     engine::HostSession session;
     std::string error;
     if (!session.Open(options, error)) return {{sceneFile.empty() ? "content" : sceneFile, error}};
