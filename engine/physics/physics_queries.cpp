@@ -1,6 +1,6 @@
 // The physics world's queries: rays (one, or many from one place through a
-// gathered scope) and overlaps. Each answers from where the shapes were at the
-// last step or sync, in registration order where it matters.
+// gathered scope) and overlaps. The sweeps of a moving character are the
+// character mover's (character_mover.cpp).
 
 #include "engine/physics/physics_local.h"
 
