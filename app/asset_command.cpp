@@ -8,8 +8,10 @@
 #include "engine/core/image.h"
 #include "engine/io/content.h"
 #include "engine/io/data_asset_registry.h"
+#include "engine/render/materials.h"
 #include "engine/render/png_file.h"
 #include "engine/ui/sprite_table.h"
+#include "game/characters/body_data.h"
 #include "tools/art/make_assets.h"
 
 namespace app {
@@ -63,7 +65,8 @@ int ValidateSound(const std::string& file) {
     return 0;
 }
 
-// A table is checked with every file it names: each must be there and read.
+// A table is checked with every file it names: each must be there and read;
+// a body with the materials its parts name.
 bool CheckTableFiles(const std::string& typeName, const std::string& file, const engine::Content& content,
                      std::string& error) {
     if (typeName == "SpriteTable") {
@@ -76,6 +79,14 @@ bool CheckTableFiles(const std::string& typeName, const std::string& file, const
         engine::SoundTable table;
         engine::AudioClipLibrary scratch;
         return engine::LoadDataAssetFile(file, table, error) && engine::AddSoundFiles(content, table, file, scratch, error);
+    }
+    if (typeName == "BodyData") {
+        BodyData body;
+        engine::MaterialTable materials;
+        if (!engine::LoadDataAssetFile(file, body, error) || !engine::LoadMaterials(content, materials, error)) return false;
+        error = UnknownBodyMaterial(body, materials);
+        if (!error.empty()) error = file + ": " + error;
+        return error.empty();
     }
     return true;
 }

@@ -21,3 +21,13 @@ std::string BodyData::CheckFields() const {
     }
     return "";
 }
+
+std::string UnknownBodyMaterial(const BodyData& body, const engine::MaterialTable& materials) {
+    for (size_t i = 0; i < body.Parts.size(); ++i) {
+        const BodyPartData& p = body.Parts[i];
+        if (!materials.Has(p.Material))
+            return "Parts[" + std::to_string(i) + "] '" + p.Name + "': Material: '" + p.Material +
+                   "' is not in materials.json";
+    }
+    return "";
+}

@@ -12,6 +12,7 @@
 #include "engine/core/type_info.h"
 #include "engine/io/fields.h"
 #include "engine/render/look.h"
+#include "engine/render/materials.h"
 
 // Which limb a part moves as while the character walks.
 enum class BodyLimb : int32_t { NONE = 0, ARM_RIGHT = 1, ARM_LEFT = 2, FOOT_RIGHT = 3, FOOT_LEFT = 4 };
@@ -69,3 +70,8 @@ struct BodyData {
         f.Add("Stride", &BodyData::Stride);
     }
 };
+
+// The first part whose material content/materials.json does not have, as
+// "Parts[i] 'Name': Material: ...", or empty when the table has them all (a
+// part in an unknown material would be drawn in the default one).
+std::string UnknownBodyMaterial(const BodyData& body, const engine::MaterialTable& materials);

@@ -17,6 +17,7 @@ class BodyModel : public engine::Component {
 public:
     // Null when the model names no body file.
     const BodyData* Body() const { return _body.Get(); }
+    const engine::AssetRef<BodyData>& BodyFile() const { return _body; }
     // Before the creation step (bodies made from the shop catalogue).
     void SetBody(engine::AssetRef<BodyData> body) { _body = std::move(body); }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include "engine/core/json_writer.h"
 #include "engine/core/log.h"
@@ -18,11 +19,13 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/look.h"
+#include "engine/render/materials.h"
 #include "engine/ui/sprite_table.h"
 #include "engine/ui/ui_graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 #include "game/ai/enemy_controller.h"
+#include "game/characters/body_model.h"
 #include "game/characters/camera_manager.h"
 #include "game/characters/item.h"
 #include "game/characters/player_controller.h"
@@ -126,6 +129,7 @@ private:
     void CheckCharacterTemplate(const engine::JsonNode& gmFile, const std::string& gmPath);
     void CheckPictures(const engine::SceneObject& object);
     void CheckCatalogue(const engine::SceneObject& shopObject, const engine::AssetRef<ShopDataAsset>& catalogue);
+    void CheckBodyFile(const std::string& objectPath, const engine::AssetRef<BodyData>& body);
     void CheckRequiredReferences(const engine::SceneObject& root, const std::string& prefix, const std::string& skipUnder);
     void CheckSizes(const engine::SceneObject& root, const std::string& prefix, const std::string& skipUnder);
     bool CheckOneOfEach();
@@ -138,6 +142,8 @@ private:
     std::map<std::string, std::string> idPaths_;
     const engine::NavigationSystem* nav_ = nullptr;
     int hiderAgent_ = 0;
+    engine::MaterialTable materials_;              // content/materials.json, for the body files
+    std::set<const BodyData*> bodiesChecked_;      // each body file is told once, however many wear it
     std::vector<LevelFault> faults_;
 };
 
@@ -483,7 +489,16 @@ void Checker::CheckPictures(const engine::SceneObject& object) {
             Fault(object.Path(), "sprite '" + image->Sprite() + "' is not in " + engine::kSpriteTablePath +
                                      ": it would be drawn as a plain rectangle");
     if (const auto* shop = object.GetComponent<UIShopController>()) CheckCatalogue(object, shop->Catalogue());
+    if (const auto* model = object.GetComponent<BodyModel>()) CheckBodyFile(object.Path(), model->BodyFile());
     for (int i = 0; i < object.ChildCount(); ++i) CheckPictures(object.Child(i));
+}
+
+// A body file's parts are drawn in materials the content has. Without a
+// material table (a bare test folder) there is nothing to hold them to.
+void Checker::CheckBodyFile(const std::string& objectPath, const engine::AssetRef<BodyData>& body) {
+    if (!body || materials_.All().empty() || !bodiesChecked_.insert(body.Get()).second) return;
+    if (const std::string fault = UnknownBodyMaterial(*body, materials_); !fault.empty())
+        Fault(objectPath, body.Path() + ": " + fault + ": the part would be drawn in the default material");
 }
 
 // Each entry of the catalogue has its picture and its body: the player can wear what the shop sells.
@@ -493,6 +508,7 @@ void Checker::CheckCatalogue(const engine::SceneObject& shopObject, const engine
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string entry = catalogue.Path() + ": entry " + std::to_string(i) + " '" + entries[i].ItemName + "'";
         if (!entries[i].Body) Fault(shopObject.Path(), entry + " names no body file (Body): the player cannot wear it");
+        CheckBodyFile(shopObject.Path(), entries[i].Body);
         if (!entries[i].Sprite.empty() && !engine::SpriteLibrary::Global().Knows(entries[i].Sprite))
             Fault(shopObject.Path(), entry + ": sprite '" + entries[i].Sprite + "' is not in " + engine::kSpriteTablePath);
     }
@@ -636,6 +652,7 @@ std::vector<LevelFault> Checker::Run() {
     }
     for (int r = 0; r < world_.RootCount(); ++r) CheckBodies(world_.Root(r), "", skip);
     CheckCharacterTemplate(gmFile, gmPath);
+    if (std::string error; !engine::LoadMaterials(loader_.GetContent(), materials_, error)) Fault("content", error);
     for (int r = 0; r < world_.RootCount(); ++r) CheckPictures(world_.Root(r));
     return faults_;
 }

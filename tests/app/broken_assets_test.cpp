@@ -55,6 +55,9 @@ const BrokenAsset kCases[] = {
     {"SpriteListedTwice", "assets/sprites.json", R"("Name": "gear")", R"("Name": "star")",
      "assets/sprites.json: Sprites[8]: the name 'star' is used twice", "Sprites[8]: the name 'star' is used twice",
      2, "assets/sprites.json"},
+    {"BodyInAMaterialThereIsNot", "assets/bodies/cat.json", R"("#ffffff", "Material": "eye"})",
+     R"("#ffffff", "Material": "eyes"})", "assets/bodies/cat.json: Parts[3] 'EyeRight': Material: 'eyes' is not in materials.json",
+     "Parts[3] 'EyeRight': Material: 'eyes' is not in materials.json", 0, "assets/bodies/cat.json"},
     {"CatalogueEntryWithoutABody", "assets/shop.json", R"(, "Body": {"asset": "assets/bodies/astronaut.json"})", "",
      "assets/shop.json: entry 7 'Astronaut' names no body file (Body)", "", 4, nullptr},
 };
