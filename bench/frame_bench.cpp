@@ -35,9 +35,9 @@ void BM_WindowFrames(benchmark::State& state) {
     double wall = 0;
     int64_t frames = 0;
     for (auto _ : state) {
-        const bench::SavedDataInMemory saved;
+        bench::SavedDataInMemory saved;
         engine::RenderSystem* render = nullptr;
-        bench::LevelWorld level(game, 0, 77, [&](engine::World& world, std::string& error) {
+        bench::LevelWorld level(game, saved, 0, 77, [&](engine::World& world, std::string& error) {
             render = &world.AddSystem<engine::RenderSystem>(world);
             if (!render->Init(game.materials, engine::FindUIFont(), error)) return false;
             render->SetViewport({kWidth, kHeight});

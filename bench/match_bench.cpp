@@ -26,8 +26,8 @@ MatchRun PlayMatches(GameMode mode, int matches, uint64_t seed) {
         std::fprintf(stderr, "match bench: %s\n", game.error.c_str());
         std::abort();
     }
-    const bench::SavedDataInMemory saved;
-    bench::LevelWorld level(game, 0, seed);
+    bench::SavedDataInMemory saved;
+    bench::LevelWorld level(game, saved, 0, seed);
     if (!level.Loaded()) {
         std::fprintf(stderr, "match bench: %s\n", level.error.c_str());
         std::abort();

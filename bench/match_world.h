@@ -17,26 +17,36 @@
 
 namespace bench {
 
-// The game's saved data, in memory and installed for as long as this lives.
+// The game's saved data in memory, for the worlds a benchmark plays.
 class SavedDataInMemory {
 public:
-    SavedDataInMemory() { engine::InstallPreferences(store_.get()); }
+    SavedDataInMemory() = default;
     ~SavedDataInMemory() { engine::InstallPreferences(nullptr); }
     SavedDataInMemory(const SavedDataInMemory&) = delete;
     SavedDataInMemory& operator=(const SavedDataInMemory&) = delete;
+
+    // Makes it the saved data `world` reads: the one store of the process,
+    // which every world reads, until it is uninstalled when this goes.
+    void InstallFor(engine::World& world) {
+        (void)world;
+        engine::InstallPreferences(store_.get());
+    }
 
 private:
     std::unique_ptr<engine::PreferenceStore> store_ = engine::PreferenceStore::OpenInMemory();
 };
 
-// A world with the game's systems, seeded, on level `level` of the build.
-// `beforeLoad` adds what the benchmark needs besides (a render system); false
-// from it, or a level that does not load, leaves the reason in `error`.
+// A world with the game's systems and `saved` for its saved data, seeded, on
+// level `level` of the build. `beforeLoad` adds what the benchmark needs
+// besides (a render system); false from it, or a level that does not load,
+// leaves the reason in `error`.
 struct LevelWorld {
     using BeforeLoad = std::function<bool(engine::World&, std::string& error)>;
 
-    LevelWorld(const ShippedGame& game, int level, uint64_t seed, const BeforeLoad& beforeLoad = {}) {
+    LevelWorld(const ShippedGame& game, SavedDataInMemory& saved, int level, uint64_t seed,
+               const BeforeLoad& beforeLoad = {}) {
         engine::InstallSystems(world, game.settings);
+        saved.InstallFor(world);
         if (beforeLoad && !beforeLoad(world, error)) return;
         world.GetRandom().Seed(seed);
         world.SetSceneSource(game.loader.get());

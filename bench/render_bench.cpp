@@ -39,8 +39,8 @@ void WithScenePass(benchmark::State& state, int level, Play&& play) {
         state.SkipWithError(game.error.c_str());
         return;
     }
-    const bench::SavedDataInMemory saved;
-    bench::LevelWorld loaded(game, level, 2024, [](engine::World& world, std::string&) {
+    bench::SavedDataInMemory saved;
+    bench::LevelWorld loaded(game, saved, level, 2024, [](engine::World& world, std::string&) {
         world.AddSystem<engine::RenderSystem>(world);
         return true;
     });

@@ -31,7 +31,7 @@ struct CaughtMatch {
 
     bool Play(int level) {
         for (uint64_t seed = 1; seed < 40; ++seed) {
-            played = std::make_unique<bench::LevelWorld>(game, level, seed);
+            played = std::make_unique<bench::LevelWorld>(game, saved, level, seed);
             if (!played->Loaded()) return false;
             engine::World& world = played->world;
             MatchDriver driver(world, GameMode::HIDER, 1, seed);

@@ -27,11 +27,11 @@ struct Played {
 };
 
 void Play(const Setup& setup, int level, GameMode mode, int matches, uint64_t seed, Played& out) {
-    const bench::SavedDataInMemory saved;
+    bench::SavedDataInMemory saved;
     // The world is made after pinning: its worker thread starts on the same
     // cores. The clock runs from the level's load on.
     Clock::time_point start;
-    bench::LevelWorld loaded(setup.game, level, seed, [&](engine::World&, std::string&) {
+    bench::LevelWorld loaded(setup.game, saved, level, seed, [&](engine::World&, std::string&) {
         start = Clock::now();
         return true;
     });

@@ -32,8 +32,9 @@ struct LoadedLevel {
     engine::NavMeshSurface* seekers = nullptr;
     std::string error;
 
-    LoadedLevel(const Setup& setup, int level) {
+    LoadedLevel(const Setup& setup, bench::SavedDataInMemory& saved, int level) {
         engine::InstallSystems(world, setup.game.settings);
+        saved.InstallFor(world);
         world.SetSceneSource(setup.game.loader.get());
         if (!world.LoadSceneNow(level, &error)) return;
         world.RunFrame(engine::Time::kDefaultFrameTime);  // the level builds its surfaces and starts its loop
@@ -153,13 +154,13 @@ std::vector<Goal> MeasureNavigation(const Setup& setup) {
     Goal incremental{"incremental over full rebuild, moves that rebuild", "x", 0.05, 0.02, false};
     Goal rate{"ray casts per ms, largest level", "rays", 2000, 4000, true};
     Goal overhead{"ray cast time over Bullet's own", "x", 1, 0.5, false};
-    const bench::SavedDataInMemory saved;
+    bench::SavedDataInMemory saved;
     CorePin pin(2);
     // The largest level: the most tiles on the hiders' surface.
     int largest = -1, most = -1;
     std::string error;
     for (int level = 0; level < setup.levelCount && error.empty(); ++level) {
-        LoadedLevel l(setup, level);
+        LoadedLevel l(setup, saved, level);
         error = l.error;
         if (l.hiders && l.hiders->TileCount() >= most) {
             most = l.hiders->TileCount();
@@ -167,7 +168,7 @@ std::vector<Goal> MeasureNavigation(const Setup& setup) {
         }
     }
     if (error.empty() && largest >= 0) {
-        LoadedLevel l(setup, largest);
+        LoadedLevel l(setup, saved, largest);
         error = l.error;
         if (error.empty()) {
             MeasureBuilds(l, build, incremental);

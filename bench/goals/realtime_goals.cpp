@@ -85,9 +85,9 @@ OpenRun LongestOpenRun(engine::NavigationSystem& nav) {
 
 LevelRun PlayInRealTime(const Setup& setup, int level) {
     LevelRun run;
-    const bench::SavedDataInMemory saved;
+    bench::SavedDataInMemory saved;
     {
-        bench::LevelWorld loaded(setup.game, level, 31);
+        bench::LevelWorld loaded(setup.game, saved, level, 31);
         if (!loaded.Loaded()) {
             run.error = loaded.error;
             return run;
