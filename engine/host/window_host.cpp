@@ -194,11 +194,11 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
     sessionOptions.ads = options.ads;
     sessionOptions.prefsPath = options.prefsPath;
     sessionOptions.useUserPrefs = true;
+    sessionOptions.readPictures = true;
     HostSession session;
     if (!session.Open(sessionOptions, error)) return Fail(error);
     const int level = options.level ? *options.level : options.chooseLevel ? options.chooseLevel(session.Loader().SceneCount()) : 0;
     if (std::string why = session.CheckLevel(level); !why.empty()) return Fail(why);
-    if (options.prepare && !options.prepare(session.GetContent(), error)) return Fail(error);
     MaterialTable materials;
     if (!LoadMaterials(session.GetContent(), materials, error)) return Fail(error);
     const std::string font = FindUIFont();
