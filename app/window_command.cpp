@@ -53,8 +53,8 @@ int RunWindowCommand(Args& args) {
         return RegisterGameSprites(engine::SpriteLibrary::Global(), content, error);
     };
     // The level last started, unless the build no longer has it.
-    options.chooseLevel = [](int levelCount) {
-        const int saved = PlayerPrefManager::Level();
+    options.chooseLevel = [](engine::World& reader, int levelCount) {
+        const int saved = PlayerPrefManager::Level(reader);
         if (saved >= 0 && saved < levelCount) return saved;
         engine::log::Warning("the saved level " + std::to_string(saved) + " is not among the " +
                              std::to_string(levelCount) + " levels of this build; starting level 0");

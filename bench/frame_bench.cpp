@@ -51,10 +51,10 @@ void BM_WindowFrames(benchmark::State& state) {
     int64_t frames = 0;
     for (auto _ : state) {
         auto prefs = engine::PreferenceStore::OpenInMemory();
-        engine::InstallPreferences(prefs.get());
         {
             engine::World world;
             engine::InstallSystems(world, game.settings);
+            engine::InstallPreferences(world, prefs.get());
             engine::RenderSystem& render = world.AddSystem<engine::RenderSystem>(world);
             if (!render.Init(game.materials, engine::FindUIFont(), error)) {
                 state.SkipWithError(error.c_str());
@@ -84,7 +84,6 @@ void BM_WindowFrames(benchmark::State& state) {
             }
             wall += std::chrono::duration<double>(Clock::now() - start).count();
         }
-        engine::InstallPreferences(nullptr);
     }
     state.counters["fps"] = wall > 0 ? static_cast<double>(frames) / wall : 0;
     state.counters["frame_ms_p50"] = Percentile(frameMs, 0.5);

@@ -33,12 +33,12 @@ MatchRun PlayMatches(GameMode mode, int matches, uint64_t seed) {
         std::abort();
     }
     auto prefs = engine::PreferenceStore::OpenInMemory();
-    engine::InstallPreferences(prefs.get());
     std::string error;
     MatchRun run;
     {
         engine::World world;
         engine::InstallSystems(world, game.settings);
+        engine::InstallPreferences(world, prefs.get());
         world.GetRandom().Seed(seed);
         world.SetSceneSource(game.loader.get());
         if (!world.LoadSceneNow(0, &error)) {
@@ -56,7 +56,6 @@ MatchRun PlayMatches(GameMode mode, int matches, uint64_t seed) {
         run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
         run.gameSeconds = world.GetTime().gameTime;
     }
-    engine::InstallPreferences(nullptr);
     return run;
 }
 

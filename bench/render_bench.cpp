@@ -45,10 +45,10 @@ void WithScenePass(benchmark::State& state, int level, Play&& play) {
     }
     std::string error;
     auto prefs = engine::PreferenceStore::OpenInMemory();
-    engine::InstallPreferences(prefs.get());
     {
         engine::World world;
         engine::InstallSystems(world, game.settings);
+        engine::InstallPreferences(world, prefs.get());
         world.AddSystem<engine::RenderSystem>(world);
         world.GetRandom().Seed(2024);
         world.SetSceneSource(game.loader.get());
@@ -58,7 +58,6 @@ void WithScenePass(benchmark::State& state, int level, Play&& play) {
         else
             play(world, pass);
     }
-    engine::InstallPreferences(nullptr);
 }
 
 // Draws the world again and again, each picture finished before the next.
@@ -96,9 +95,9 @@ void BM_ScenePassEndGame(benchmark::State& state) {
     const bool withoutCones = state.range(1) == 1;
     WithScenePass(state, static_cast<int>(state.range(0)), [&](engine::World& world, engine::ScenePass& pass) {
         MatchDriver driver(world, GameMode::SEEKER, 1, 2024);
-        auto seekers = [] { return GameManager::Instance()->ListSeekerCtrl; };
+        auto seekers = [&] { return GameManager::Instance(world)->ListSeekerCtrl; };
         auto widened = [&] {
-            GameManager* gm = GameManager::Instance().Get();
+            GameManager* gm = GameManager::Instance(world).Get();
             if (!gm || gm->GameStatus() != GameState::START) return false;
             for (const auto& seeker : seekers())
                 if (seeker && seeker->Vision() && seeker->Vision()->viewRadius == 7.5f) return true;

@@ -20,7 +20,6 @@
 #include "engine/host/systems.h"
 #include "engine/prefs/preference_store.h"
 #include "game/autopilot/match_driver.h"
-#include "game/framework/scene_statics.h"
 #include "game/replay/catch_replay.h"
 
 namespace {
@@ -34,10 +33,10 @@ struct CaughtMatch {
     std::unique_ptr<engine::World> world;
 
     bool Play(int level) {
-        engine::InstallPreferences(prefs.get());
         for (uint64_t seed = 1; seed < 40; ++seed) {
             world = std::make_unique<engine::World>();
             engine::InstallSystems(*world, game.settings);
+            engine::InstallPreferences(*world, prefs.get());
             world->GetRandom().Seed(seed);
             world->SetSceneSource(game.loader.get());
             std::string error;
@@ -53,7 +52,6 @@ struct CaughtMatch {
     }
     ~CaughtMatch() {
         world.reset();
-        engine::InstallPreferences(nullptr);
     }
 };
 
@@ -77,7 +75,6 @@ void BM_PrepareCatchReplay(benchmark::State& state) {
     // The second world at its largest: played to the end, not yet torn down.
     size_t secondWorld = 0;
     {
-        const Vela::Base::SceneStatics::Scope aside;
         const size_t before = HeapInUse();
         engine::SceneRerun rerun(*match.world);
         if (rerun.Start(error))

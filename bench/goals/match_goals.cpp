@@ -31,15 +31,14 @@ struct Played {
 
 void Play(const Setup& setup, int level, GameMode mode, int matches, uint64_t seed, Played& out) {
     auto prefs = engine::PreferenceStore::OpenInMemory();
-    engine::InstallPreferences(prefs.get());
     {
         engine::World world;  // made after pinning: its worker thread starts on the same cores
         engine::InstallSystems(world, setup.game.settings);
+        engine::InstallPreferences(world, prefs.get());
         world.GetRandom().Seed(seed);
         world.SetSceneSource(setup.game.loader.get());
         const Clock::time_point start = Clock::now();
         if (!world.LoadSceneNow(level, &out.error)) {
-            engine::InstallPreferences(nullptr);
             return;
         }
         MatchDriver driver(world, mode, matches, seed);
@@ -54,7 +53,6 @@ void Play(const Setup& setup, int level, GameMode mode, int matches, uint64_t se
         out.gameSeconds += world.GetTime().gameTime - startTime;
         out.waits += world.Queue().Waits(engine::kNavigationSource).frames;
     }
-    engine::InstallPreferences(nullptr);
 }
 
 Played PlayLevel(const Setup& setup, int level) {

@@ -28,6 +28,7 @@ using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 struct LoadedLevel {
+    std::unique_ptr<engine::PreferenceStore> prefs = engine::PreferenceStore::OpenInMemory();
     engine::World world;
     engine::NavigationSystem* nav = nullptr;
     engine::NavMeshSurface* hiders = nullptr;
@@ -36,6 +37,7 @@ struct LoadedLevel {
 
     LoadedLevel(const Setup& setup, int level) {
         engine::InstallSystems(world, setup.game.settings);
+        engine::InstallPreferences(world, prefs.get());
         world.SetSceneSource(setup.game.loader.get());
         if (!world.LoadSceneNow(level, &error)) return;
         world.RunFrame(engine::Time::kDefaultFrameTime);  // the level builds its surfaces and starts its loop
@@ -155,8 +157,6 @@ std::vector<Goal> MeasureNavigation(const Setup& setup) {
     Goal incremental{"incremental over full rebuild, moves that rebuild", "x", 0.05, 0.02, false};
     Goal rate{"ray casts per ms, largest level", "rays", 2000, 4000, true};
     Goal overhead{"ray cast time over Bullet's own", "x", 1, 0.5, false};
-    auto prefs = engine::PreferenceStore::OpenInMemory();
-    engine::InstallPreferences(prefs.get());
     CorePin pin(2);
     // The largest level: the most tiles on the hiders' surface.
     int largest = -1, most = -1;
@@ -184,7 +184,6 @@ std::vector<Goal> MeasureNavigation(const Setup& setup) {
             g->note = error.empty() ? "could not hold the process to two cores" : error;
         }
     }
-    engine::InstallPreferences(nullptr);
     return {build, incremental, rate, overhead};
 }
 

@@ -43,11 +43,10 @@ struct LevelRun {
 };
 
 bool SeekersOut(engine::World& world) {
-    GameManager* gm = GameManager::Instance().Get();
+    GameManager* gm = GameManager::Instance(world).Get();
     if (!gm || gm->GameStatus() != GameState::START) return false;
     for (const auto& seeker : gm->ListSeekerCtrl)
         if (seeker && seeker->Npcstatus() != NPCStatus::NONE && seeker->Npcstatus() != NPCStatus::IDLE) return true;
-    (void)world;
     return false;
 }
 
@@ -89,14 +88,13 @@ OpenRun LongestOpenRun(engine::NavigationSystem& nav) {
 LevelRun PlayInRealTime(const Setup& setup, int level) {
     LevelRun run;
     auto prefs = engine::PreferenceStore::OpenInMemory();
-    engine::InstallPreferences(prefs.get());
     {
         engine::World world;
         engine::InstallSystems(world, setup.game.settings);
+        engine::InstallPreferences(world, prefs.get());
         world.GetRandom().Seed(31);
         world.SetSceneSource(setup.game.loader.get());
         if (!world.LoadSceneNow(level, &run.error)) {
-            engine::InstallPreferences(nullptr);
             return run;
         }
         MatchDriver driver(world, GameMode::HIDER, 1, 31);
@@ -107,7 +105,6 @@ LevelRun PlayInRealTime(const Setup& setup, int level) {
         engine::NavigationSystem* nav = engine::NavigationSystem::Of(world);
         if (!SeekersOut(world) || !nav || !nav->SurfaceFor(0)) {
             run.error = "the seekers were never released";
-            engine::InstallPreferences(nullptr);
             return run;
         }
         const OpenRun open = LongestOpenRun(*nav);
@@ -120,7 +117,6 @@ LevelRun PlayInRealTime(const Setup& setup, int level) {
         const float reach = 0.5f, step = engine::kCarriedVolumeRetakeCells * kCell;
         if (open.Length() < 2 * (reach + step)) {
             run.error = "no straight run of open ground for a seeker to walk";
-            engine::InstallPreferences(nullptr);
             return run;
         }
         engine::SceneObject& walker = world.CreateObject("GoalSeeker");
@@ -128,7 +124,7 @@ LevelRun PlayInRealTime(const Setup& setup, int level) {
         volume.SetSize({1.6f, 2, 1.6f});
         volume.SetAffectedAgents({0});
         walker.GetTransform().SetPosition(open.from + glm::normalize(open.to - open.from) * reach);
-        const float speed = GameManager::Instance()->SeekSpeed();
+        const float speed = GameManager::Instance(world)->SeekSpeed();
         const engine::Vec3 along = glm::normalize(open.to - open.from);
         float heading = 1, walked = reach;  // metres from the run's start
         engine::Vec3 taken = snapped(walker.GetTransform().Position());
@@ -167,7 +163,6 @@ LevelRun PlayInRealTime(const Setup& setup, int level) {
         }
         run.waits = world.Queue().Waits(engine::kNavigationSource).frames - waitsBefore;
     }
-    engine::InstallPreferences(nullptr);
     return run;
 }
 

@@ -25,13 +25,10 @@ bool HostSession::Open(const SessionOptions& options, std::string& error) {
     prefs_ = !options.prefsPath.empty() ? PreferenceStore::Open(options.prefsPath)
              : options.useUserPrefs     ? PreferenceStore::Open(DefaultPreferencePath())
                                         : PreferenceStore::OpenInMemory();
-    InstallPreferences(prefs_.get());
     return true;
 }
 
-HostSession::~HostSession() {
-    if (prefs_) InstallPreferences(nullptr);
-}
+HostSession::~HostSession() = default;
 
 std::string HostSession::CheckLevel(int buildIndex) const {
     if (buildIndex >= 0 && buildIndex < loader_->SceneCount()) return "";

@@ -27,8 +27,10 @@ public:
     bool Open(const SessionOptions& options, std::string& error);
     ~HostSession();
 
-    // The saved data is installed for the game from Open until the session ends.
     const Content& GetContent() const { return *content_; }
+    // The saved data, for the session's worlds to install (InstallPreferences);
+    // the session outlives them.
+    PreferenceStore& SavedData() { return *prefs_; }
     const ProjectSettings& Settings() const { return settings_; }
     const AdSettings& Ads() const { return ads_; }
     SceneLoader& Loader() { return *loader_; }

@@ -173,7 +173,12 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
     sessionOptions.useUserPrefs = true;
     HostSession session;
     if (!session.Open(sessionOptions, error)) return Fail(error);
-    const int level = options.level ? *options.level : options.chooseLevel ? options.chooseLevel(session.Loader().SceneCount()) : 0;
+    int level = options.level.value_or(0);
+    if (!options.level && options.chooseLevel) {
+        World reader;  // the saved data as the game's world reads it, before the game's world is made
+        InstallPreferences(reader, &session.SavedData());
+        level = options.chooseLevel(reader, session.Loader().SceneCount());
+    }
     if (std::string why = session.CheckLevel(level); !why.empty()) return Fail(why);
     if (options.prepare && !options.prepare(session.GetContent(), error)) return Fail(error);
     MaterialTable materials;
@@ -190,6 +195,7 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
     systems.adsBehaviour = options.ads;
     systems.adSettings = session.Ads();
     InstallSystems(world, session.Settings(), systems);
+    InstallPreferences(world, &session.SavedData());
     // A shown ad stays until its close button is pressed, as on a phone.
     if (AdNetwork* ads = AdNetwork::Of(world)) ads->SetClosesByItself(false);
     RenderSystem& render = world.AddSystem<RenderSystem>(world);
@@ -210,12 +216,12 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
 
     Trace trace(out);
     if (options.trace) {
-        SetActiveTrace(&trace);
+        world.SetTrace(&trace);
         trace.Attach(world);
         trace.Event("run", [&](JsonWriter& w) { w.Member("seed", seed).Member("window", true); });
     }
     if (!world.LoadSceneNow(level, &error)) {
-        SetActiveTrace(nullptr);
+        world.SetTrace(nullptr);
         return Fail("cannot load the scene: " + error);
     }
 
@@ -296,7 +302,7 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
         .Member("errors", errors.Errors())
         .EndObject();
     trace.Detach();
-    SetActiveTrace(nullptr);
+    world.SetTrace(nullptr);
     std::fprintf(out, "%s\n", summary.Text().c_str());
     std::fflush(out);
     if (runner.Failed()) {

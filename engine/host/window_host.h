@@ -38,7 +38,7 @@ struct WindowOptions {
     // first scene (its sprites), which level to start (after saved data is open),
     // the autopilot a script asks for, and when the scene is ready to be seen.
     std::function<bool(const Content&, std::string& error)> prepare;
-    std::function<int(int levelCount)> chooseLevel;
+    std::function<int(World& savedDataReader, int levelCount)> chooseLevel;
     std::function<HeadlessDriver*(World&, uint64_t seed, const std::string& mode, int matches)> makeAutopilot;
     // When a screenshot of "the scene" may be taken: the game's first screen is up.
     std::function<bool(World&)> sceneReady;

@@ -57,6 +57,7 @@ private:
     void Leave(engine::World& world);
     void WatchReplay(engine::World& world);
 
+    engine::World& world_;  // the one it drives
     engine::Autopilot finger_;
     PlayerBrain brain_;
     GameMode mode_;

@@ -31,10 +31,10 @@ uint64_t SplitMix(uint64_t x) {
 // Projects the player through the level's camera once a frame, at each window
 // shape, from the start screen until the end screen opens. A frame without a
 // camera or a player to see counts as a frame the player is not framed.
-void WatchFraming(const GameManager& gm, bool endScreenUp, SimMatchResult& r) {
+void WatchFraming(engine::World& world, const GameManager& gm, bool endScreenUp, SimMatchResult& r) {
     const GameState state = gm.GameStatus();
     if (endScreenUp || (state != GameState::READY && state != GameState::START && state != GameState::ENDGAME)) return;
-    const CameraManager* rig = CameraManager::Instance().Get();
+    const CameraManager* rig = CameraManager::Instance(world).Get();
     const engine::Camera* camera = rig ? rig->MainCamera().Get() : nullptr;
     const PlayerController* player = gm.PlayerCtrl().Get();
     static_assert(std::size(kFramingScreens) == kFramingShapes);
@@ -101,16 +101,16 @@ void PlayInto(const SimMatchPlan& plan, SimMatchResult& r) {
     engine::SystemOptions systems;
     systems.adSettings = session.Ads();
     engine::InstallSystems(world, session.Settings(), systems);
+    engine::InstallPreferences(world, &session.SavedData());
     world.GetRandom().Seed(plan.seed);
     world.SetSceneSource(&session.Loader());
 
-    // The sink is the process's: one match at a time in a process.
     engine::Trace whole(nullptr);
     whole.Attach(world);
     SimEventWatch events(world, whole);
-    engine::SetActiveTrace(&events);
+    world.SetTrace(&events);
     if (!world.LoadSceneNow(plan.level, &r.error)) {
-        engine::SetActiveTrace(nullptr);
+        world.SetTrace(nullptr);
         r.error = "cannot load the level: " + r.error;
         return;
     }
@@ -121,10 +121,10 @@ void PlayInto(const SimMatchPlan& plan, SimMatchResult& r) {
     while (!driver.Finished() && world.GetTime().gameTime <= driver.TimeLimit()) {
         driver.BeforeFrame(world);
         world.RunFrame(engine::Time::kDefaultFrameTime);
-        if (const GameManager* gm = GameManager::Instance().Get()) {
+        if (const GameManager* gm = GameManager::Instance(world).Get()) {
             hiders.Frame(world, *gm, r);
             water.Frame(world, *gm, r);
-            WatchFraming(*gm, !driver.Results().empty(), r);
+            WatchFraming(world, *gm, !driver.Results().empty(), r);
             if (gm->GameStatus() == GameState::ENDGAME && driver.Results().empty() && !clockOut)
                 clockOut = gm->TimeGamePlay() <= 0;
         }
@@ -134,7 +134,7 @@ void PlayInto(const SimMatchPlan& plan, SimMatchResult& r) {
             break;
         }
     }
-    engine::SetActiveTrace(nullptr);
+    world.SetTrace(nullptr);
     whole.Detach();
     r.traceHash = engine::kTraceHashStart;
     for (const std::string& line : whole.Lines())

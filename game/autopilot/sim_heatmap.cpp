@@ -50,6 +50,7 @@ bool WriteSimHeatmap(const std::string& contentRoot, int level, const std::vecto
     if (!session.Open(options, error)) return false;
     engine::World world;
     engine::InstallSystems(world, session.Settings());
+    engine::InstallPreferences(world, &session.SavedData());
     world.SetSceneSource(&session.Loader());
     if (!world.LoadSceneNow(level, &error)) return false;
 

@@ -382,7 +382,7 @@ std::string ScreenPlace(engine::Vec2 p) {
 // the camera looks the way the joystick moves, and the player stands inside
 // the safe area of the picture. The camera keeps this offset all match.
 void Checker::CheckFraming(const GameManager& gm) {
-    const CameraManager* rig = CameraManager::Instance().Get();
+    const CameraManager* rig = CameraManager::Instance(world_).Get();
     if (!rig) {
         Fault("level", "the level has no CameraManager: the camera never follows the player");
         return;
@@ -431,7 +431,7 @@ void Checker::CheckFraming(const GameManager& gm) {
 // end-of-match message stands over the moment the player was caught: neither may
 // hide the player.
 void Checker::CheckCountDownClear(const PlayerController& player, const engine::Camera& camera) {
-    const CanvasManager* canvas = CanvasManager::Instance().Get();
+    const CanvasManager* canvas = CanvasManager::Instance(world_).Get();
     engine::UISystem* ui = engine::UISystem::Of(world_);
     if (!canvas || !ui) return;
     const engine::TextLabel* countDown = canvas->CountStartLabel().Get();
@@ -551,15 +551,15 @@ std::vector<LevelFault> Checker::Run() {
     for (size_t i = 0; objects.IsArray() && i < objects.Size() && gmPath.empty(); ++i)
         FindComponent(objects.At(i), "", "GameManager", gmFile, gmPath);
     const bool oneOfEach = CheckOneOfEach();
-    GameManager* gm = GameManager::Instance().Get();
+    GameManager* gm = GameManager::Instance(world_).Get();
     if (gmPath.empty() || !gm) {
         if (oneOfEach) Fault("level", "the level has no GameManager: nothing runs a match");
         return faults_;
     }
     // The managers the match calls on at every turn: without them it never ends.
-    if (!AudioManager::Instance())
+    if (!AudioManager::Instance(world_))
         Fault("level", "the level has no AudioManager: every sound the match asks for fails, and no match ends");
-    if (!CanvasManager::Instance())
+    if (!CanvasManager::Instance(world_))
         Fault("level", "the level has no CanvasManager (templates/screens.json brings one): no screen comes up, so no "
                        "match starts");
     engine::SceneObject* spawns = Named(gmFile, "_transfParrentSpwanNPCPoint", gmPath);
@@ -620,7 +620,7 @@ bool RunLevelToReady(engine::World& world, double seconds) {
     const double until = world.GetTime().gameTime + seconds;
     while (world.GetTime().gameTime < until) {
         world.RunFrame(engine::Time::kDefaultFrameTime);
-        if (GameManager* gm = GameManager::Instance().Get(); gm && gm->GameStatus() == GameState::READY) return true;
+        if (GameManager* gm = GameManager::Instance(world).Get(); gm && gm->GameStatus() == GameState::READY) return true;
     }
     return false;
 }
@@ -649,6 +649,7 @@ std::vector<LevelFault> CheckLevel(const std::string& contentRoot, int buildInde
 
     engine::World world;
     engine::InstallSystems(world, session.Settings());
+    engine::InstallPreferences(world, &session.SavedData());
     world.GetRandom().Seed(1);
     world.SetSceneSource(&session.Loader());
     if (!world.LoadSceneNow(sceneFile.empty() ? buildIndex : 0, &error)) return {{"", "the level does not load: " + error}};
@@ -656,7 +657,7 @@ std::vector<LevelFault> CheckLevel(const std::string& contentRoot, int buildInde
     // match that does not get there is a fault, and the rest is checked as it stands.
     const engine::ErrorTally errors;
     std::vector<LevelFault> faults;
-    if (!RunLevelToReady(world) && GameManager::Instance())
+    if (!RunLevelToReady(world) && GameManager::Instance(world))
         faults.push_back({"", "the match never became READY within 10 seconds of game time" +
                                   (errors.Errors() > 0
                                        ? " (" + engine::ErrorsLoggedText(errors.Errors(), errors.FirstError()) + ")"

@@ -4,13 +4,13 @@
 #include "game/ui/player_pref_manager.h"
 
 void AudioManager::Ask(std::string what) {
-    match_trace::Value("sound", "asked", what);
+    match_trace::Value(GetWorld(), "sound", "asked", what);
     asked_.push_back(std::move(what));
 }
 
 void AudioManager::OnFirstFrame() {
     // The saved switches hold from the start; the music itself waits for the loading screen.
-    const SettingSaveData settings = PlayerPrefManager::GetSettingData();
+    const SettingSaveData settings = PlayerPrefManager::GetSettingData(GetWorld());
     ActiveMusicPlayer(settings.IsMusicOn);
     ActiveSoundPlayer(settings.IsSoundOn);
 }

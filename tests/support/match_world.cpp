@@ -128,7 +128,7 @@ MatchWorld::MatchWorld(const MatchSetup& setup) : TestWorld(ShippedContentRoot()
     LoadText(MatchScene(setup));
 }
 
-GameManager& MatchWorld::gm() { return *GameManager::Instance(); }
+GameManager& MatchWorld::gm() { return *GameManager::Instance(world()); }
 
 PlayerController& MatchWorld::player() { return *Find("Player").GetComponent<PlayerController>(); }
 

@@ -26,7 +26,6 @@ engine::ComponentRegistry& Registry() {
 TestWorld::TestWorld(const std::string& contentRoot) {
     engine::log::SetStderrEnabled(false);
     prefs_ = engine::PreferenceStore::OpenInMemory();
-    engine::InstallPreferences(prefs_.get());
     engine::Content content(contentRoot);
     engine::ProjectSettings settings;
     std::string error;
@@ -34,14 +33,12 @@ TestWorld::TestWorld(const std::string& contentRoot) {
     loader_ = std::make_unique<engine::SceneLoader>(content, Registry(), settings);
     world_ = std::make_unique<engine::World>();
     engine::InstallSystems(*world_, settings);
+    engine::InstallPreferences(*world_, prefs_.get());
     world_->GetRandom().Seed(12345);
     world_->SetSceneSource(loader_.get());
 }
 
-TestWorld::~TestWorld() {
-    world_.reset();
-    engine::InstallPreferences(nullptr);
-}
+TestWorld::~TestWorld() { world_.reset(); }
 
 void TestWorld::Step(int frames, float frameTime) {
     for (int i = 0; i < frames; ++i) world_->RunFrame(frameTime);

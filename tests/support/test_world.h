@@ -27,7 +27,7 @@ public:
     explicit TestWorld(const std::string& contentRoot = FixtureContentRoot());
     ~TestWorld();
 
-    engine::World& world() { return *world_; }
+    engine::World& world() const { return *world_; }
     engine::SceneLoader& loader() { return *loader_; }
     engine::PreferenceStore& prefs() { return *prefs_; }
 

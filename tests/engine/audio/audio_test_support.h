@@ -21,8 +21,8 @@ inline engine::AudioClipRef MakeClip(const std::string& name, double seconds) {
 // The "audio" events while it lives, as "action clip" ("start test_second").
 class AudioEvents : public engine::TraceSink {
 public:
-    AudioEvents() : previous_(engine::ActiveTrace()) { engine::SetActiveTrace(this); }
-    ~AudioEvents() override { engine::SetActiveTrace(previous_); }
+    explicit AudioEvents(engine::World& world) : world_(world), previous_(world.Trace()) { world.SetTrace(this); }
+    ~AudioEvents() override { world_.SetTrace(previous_); }
     void Event(std::string_view type, const Fields& fields) override {
         engine::JsonWriter w;
         w.BeginObject();
@@ -44,6 +44,7 @@ public:
     std::vector<std::string> audio;  // the fields of audio events
 
 private:
+    engine::World& world_;
     engine::TraceSink* previous_;
 };
 
