@@ -1,5 +1,5 @@
 // hideseek sim: the balancing simulator. Plays many matches with the autopilot,
-// each in a fresh world with its own seed, shared out over worker processes
+// each in a fresh world with its own seed, shared out over a pool of threads
 // (app/match_workers.h), and prints what a designer balances by: win rate,
 // stars, match length, catches, frees, how soon the first catch comes; and
 // two things that must never happen: anything after the end, and characters
@@ -85,7 +85,7 @@ int RunSimCommand(Args& args) {
     if (matches == 0) throw UsageError{"sim needs --matches N"};
     engine::log::SetStderrEnabled(false);
 
-    // The levels, from the build; the session is closed again before any fork.
+    // The levels, from the build.
     BuildLevels build;
     if (std::string error; !ReadBuildLevels(content, levelText, build, error)) {
         std::fprintf(stderr, "hideseek: sim: %s\n", error.c_str());
@@ -112,17 +112,13 @@ int RunSimCommand(Args& args) {
     if (jobs == 0) jobs = CoresToUse();
     std::vector<SimMatchResult> results(tasks.size());
     std::string error;
-    const PlayTask play = [&](size_t t) {
+    const PlayTask play = [&](size_t t, size_t /*worker*/) {
         const SimTask& task = tasks[t];
         SimMatchPlan plan{content, task.level, task.mode, SimMatchSeed(seed, task.level, task.mode, task.index)};
-        return SimResultLine(PlaySimMatch(plan));
+        results[t] = PlaySimMatch(plan);
+        return true;
     };
-    const TakeResult take = [&](size_t t, std::string_view line, std::string& why) {
-        if (ParseSimResultLine(line, results[t], why)) return true;
-        why = "a worker sent a bad result line: " + why;
-        return false;
-    };
-    if (!RunMatchWorkers(tasks.size(), jobs, play, take, error)) {
+    if (!RunMatchWorkers(0, tasks.size(), jobs, play, error)) {
         std::fprintf(stderr, "hideseek: sim: %s\n", error.c_str());
         return 1;
     }

@@ -99,7 +99,10 @@ void AdNetworkCore::Hand(Batch batch) {
     {
         std::lock_guard lock(mutex_);
         batches_.push_back(std::move(batch));
-        if (!thread_.joinable()) thread_ = std::thread([this] { RaiseLoop(); });
+        if (!thread_.joinable()) thread_ = std::thread([this, route = log::CurrentRoute()] {
+                const log::RouteScope scope(route);
+                RaiseLoop();
+            });
     }
     wake_.notify_one();
 }

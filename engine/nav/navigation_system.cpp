@@ -1,3 +1,4 @@
+#include "engine/core/log.h"
 #include "engine/nav/navigation_system.h"
 
 #include <sched.h>
@@ -12,7 +13,10 @@
 namespace engine {
 
 NavigationSystem::NavigationSystem(World& world, const ProjectSettings& settings)
-    : world_(world), settings_(settings), worker_([this] { WorkerLoop(); }) {}
+    : world_(world), settings_(settings), worker_([this, route = log::CurrentRoute()] {
+          const log::RouteScope scope(route);  // the world's lines, wherever they are written
+          WorkerLoop();
+      }) {}
 
 NavigationSystem::~NavigationSystem() {
     {

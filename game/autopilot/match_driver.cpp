@@ -145,7 +145,7 @@ void MatchDriver::BeforeFrame(engine::World& world) {
             if (gm->GameStatus() == GameState::ENDGAME) {
                 // The match as it was decided: after a loss the AI may go on catching.
                 finger_.Lift();
-                pending_ = Result{};
+                pending_ = MatchResult{};
                 pending_.teamWin = gm->TeamWin();
                 pending_.seconds = std::round((now - startedAt_) * 1000.0) / 1000.0;
                 pending_.hiders = static_cast<int>(gm->ListHiderCtrl.size());
@@ -170,7 +170,7 @@ void MatchDriver::BeforeFrame(engine::World& world) {
         case Phase::Ended: {
             engine::SceneObject* end = EndScreen(world);
             if (!end || !end->ActiveInHierarchy()) break;
-            Result r = pending_;
+            MatchResult r = pending_;
             r.isWin = WinShown(*end);
             r.stars = StarsShown(*end);
             results_.push_back(r);
@@ -201,7 +201,7 @@ void MatchDriver::WriteSummary(engine::JsonWriter& w) const {
     w.Member("mode", mode_ == GameMode::HIDER ? "hider" : "seeker");
     w.Member("matches", static_cast<int>(results_.size()));
     w.Key("results").BeginArray();
-    for (const Result& r : results_) {
+    for (const MatchResult& r : results_) {
         w.BeginObject()
             .Member("TeamWin", engine::EnumText(r.teamWin))
             .Member("isWin", r.isWin)

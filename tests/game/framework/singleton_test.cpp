@@ -63,6 +63,24 @@ TEST(SingletonTest, AServiceSurvivesSceneLoadsAndItsNextCopyRemovesItself) {
     EXPECT_EQ(services, 1);
 }
 
+// Each world has its managers: a world beside another (a replay, a match of a
+// balancing run) neither takes nor removes the other's.
+TEST(SingletonTest, TwoWorldsEachKeepTheirOwnManager) {
+    test::TestWorld a, b;
+    a.LoadFixture("singletons.json");
+    b.LoadFixture("singletons.json");
+    a.Step();
+    b.Step();
+    ASSERT_TRUE(CanvasManager::Instance(a.world()));
+    ASSERT_TRUE(CanvasManager::Instance(b.world()));
+    EXPECT_EQ(&CanvasManager::Instance(a.world())->Object(), &a.Find("ScreensA"));
+    EXPECT_EQ(&CanvasManager::Instance(b.world())->Object(), &b.Find("ScreensA"));
+    b.Find("ScreensA").Destroy();
+    b.Step();
+    EXPECT_FALSE(CanvasManager::Instance(b.world()));
+    EXPECT_TRUE(CanvasManager::Instance(a.world()));
+}
+
 TEST(LogManagerTest, WritesTheMessageUnchangedAtEachLevel) {
     engine::LogCapture logs;
     const test::ExpectErrors expected({"broken"});

@@ -22,7 +22,7 @@ using Json = nlohmann::json;
 
 struct Played {
     std::vector<std::string> lines;
-    std::vector<MatchDriver::Result> results;
+    std::vector<MatchResult> results;
     std::vector<std::string> frameFaults;  // broken rules seen while playing
     std::vector<float> playerTravel;        // per match: farthest the player got from where START found it
 };
@@ -174,7 +174,7 @@ TEST_P(MatchScenario, FollowsTheRulesFromTheStartScreenToTheEndScreen) {
         EXPECT_EQ(role["Player"], mode == GameMode::HIDER ? "HIDER" : "SEEKER");
         EXPECT_EQ(seekers, countSeeker);
         EXPECT_EQ(hiders, 9 - countSeeker);
-        const MatchDriver::Result& r = played.results[m];
+        const MatchResult& r = played.results[m];
         EXPECT_EQ(r.seekers, countSeeker);
         EXPECT_EQ(r.hiders, 9 - countSeeker);
 

@@ -48,7 +48,7 @@ void PlayToTheEndScreen(test::TestWorld& w, int level, GameMode mode, uint64_t s
 struct Played {
     std::vector<CatchReplay> replays;  // of each match that offered one
     std::vector<CatchReplayKind> kinds;
-    std::vector<MatchDriver::Result> results;
+    std::vector<MatchResult> results;
     std::vector<std::string> errors;
     int mismatches = 0;
 };
