@@ -18,6 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/host/headless_host.h"
 #include "engine/host/trace.h"
+#include "engine/nav/navigation_system.h"
 #include "game/autopilot/match_sim.h"
 #include "game/autopilot/sim_heatmap.h"
 #include "game/characters/player_framing.h"
@@ -112,9 +113,13 @@ int RunSimCommand(Args& args) {
     if (jobs == 0) jobs = CoresToUse();
     std::vector<SimMatchResult> results(tasks.size());
     std::string error;
-    const PlayTask play = [&](size_t t, size_t /*worker*/) {
+    // Each worker keeps the surfaces its last matches built, as a process of its own did.
+    std::vector<std::shared_ptr<engine::BuiltSurfaceCache>> surfaces(static_cast<size_t>(jobs));
+    for (auto& s : surfaces) s = engine::MakeBuiltSurfaceCache();
+    const PlayTask play = [&](size_t t, size_t worker) {
         const SimTask& task = tasks[t];
         SimMatchPlan plan{content, task.level, task.mode, SimMatchSeed(seed, task.level, task.mode, task.index)};
+        plan.builtSurfaces = surfaces[worker];
         results[t] = PlaySimMatch(plan);
         return true;
     };

@@ -18,6 +18,7 @@
 #include "engine/core/json_writer.h"
 #include "engine/core/log.h"
 #include "engine/host/headless_host.h"
+#include "engine/nav/navigation_system.h"
 #include "game/autopilot/match_soak.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -141,8 +142,13 @@ int RunSoakCommand(Args& args) {
         const SoakTask& task = tasks[t];
         return SimMatchPlan{content, task.level, task.mode, SimMatchSeed(seed, task.level, task.mode, task.index)};
     };
-    const PlayTask play = [&](size_t t, size_t /*worker*/) {
-        results[t] = PlaySoakMatch(planOf(t));
+    // Each worker keeps the surfaces its last matches built, as a process of its own did.
+    std::vector<std::shared_ptr<engine::BuiltSurfaceCache>> surfaces(workers);
+    for (auto& s : surfaces) s = engine::MakeBuiltSurfaceCache();
+    const PlayTask play = [&](size_t t, size_t worker) {
+        SimMatchPlan plan = planOf(t);
+        plan.builtSurfaces = surfaces[worker];
+        results[t] = PlaySoakMatch(std::move(plan));
         return results[t].violations.empty();
     };
     // Memory is the process's, so it is measured with every worker idle: after

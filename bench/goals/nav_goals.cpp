@@ -60,7 +60,7 @@ std::vector<engine::Vec3> OpenSpots(engine::NavigationSystem& nav, size_t most) 
 void MeasureBuilds(LoadedLevel& l, Goal& build, Goal& incremental) {
     std::vector<double> both, full, updates;
     for (int i = 0; i < 7; ++i) {
-        engine::ForgetBuiltSurfaces();  // a build from nothing, not one taken from the last
+        engine::ForgetBuiltSurfaces(l.world);  // a build from nothing, not one taken from the last
         const auto t0 = Clock::now();
         l.hiders->BuildNavMesh();
         const auto t1 = Clock::now();

@@ -2,6 +2,7 @@
 
 #include "engine/ads/ad_network.h"
 #include "engine/host/systems.h"
+#include "engine/nav/navigation_system.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -40,6 +41,8 @@ bool SceneRerun::Start(std::string& error) {
     InstallPreferences(*world_, savedCopy_.get());
     SystemOptions options;  // silent sound, no renderer
     if (const AdNetwork* ads = AdNetwork::Of(recorded_)) options.adSettings = ads->Settings();
+    // The same level from the same geometry: its surfaces come back as built, not rasterized again.
+    if (const NavigationSystem* nav = NavigationSystem::Of(recorded_)) options.builtSurfaces = nav->SurfaceCache();
     InstallSystems(*world_, settings_, options);
     if (AdNetwork* ads = AdNetwork::Of(*world_); ads && AdNetwork::Of(recorded_)) {
         const AdNetwork& theirs = *AdNetwork::Of(recorded_);

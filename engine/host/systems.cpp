@@ -12,7 +12,7 @@ namespace engine {
 
 void InstallSystems(World& world, const ProjectSettings& settings, const SystemOptions& options) {
     InstallPhysics(world, settings);
-    InstallNavigation(world, settings);
+    InstallNavigation(world, settings, options.builtSurfaces);
     InstallUI(world);
     InstallAudio(world, options.audioDevice);
     AdBehaviour ads = AdBehaviour::AsConfigured;

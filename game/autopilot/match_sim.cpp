@@ -99,6 +99,7 @@ void PlayInto(const SimMatchPlan& plan, SimMatchResult& r) {
     engine::World world;
     engine::SystemOptions systems;
     systems.adSettings = session.Ads();
+    systems.builtSurfaces = plan.builtSurfaces;
     engine::InstallSystems(world, session.Settings(), systems);
     engine::InstallPreferences(world, &session.SavedData());
     world.GetRandom().Seed(plan.seed);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 
 namespace engine {
 class World;
+class BuiltSurfaceCache;
 }
 
 struct SimMatchPlan {
@@ -24,6 +26,9 @@ struct SimMatchPlan {
     uint64_t seed = 1;
     // Called after every frame (the soak's checks); false stops the match there.
     std::function<bool(engine::World&)> afterFrame = nullptr;
+    // The navigation's surfaces as built by the matches before it on the same
+    // worker (engine::MakeBuiltSurfaceCache); none: the match builds its own.
+    std::shared_ptr<engine::BuiltSurfaceCache> builtSurfaces = nullptr;
 };
 
 // A place on the map seen from above (world x and z, metres).
