@@ -2,63 +2,181 @@
 #include <filesystem>
 
 #include "app/commands.h"
+#include "engine/audio/sound_table.h"
+#include "engine/core/image.h"
+#include "engine/io/content.h"
 #include "engine/io/data_asset_registry.h"
+#include "engine/render/materials.h"
+#include "engine/render/png_file.h"
+#include "engine/ui/sprite_table.h"
+#include "game/characters/body_data.h"
+#include "tools/art/make_assets.h"
 
 namespace app {
 
-int RunAssetCommand(Args& args) {
-    if (args.Empty()) throw UsageError{"asset needs validate FILE or new MENU_PATH [DIR]"};
-    const std::string verb = args.Take();
+namespace {
+
+namespace fs = std::filesystem;
+
+// The content folder a file belongs to: the nearest folder above it that holds
+// project.json; else the one given, or the default.
+std::string ContentRootOf(const std::string& file, const std::string& given) {
+    std::error_code ec;
+    for (fs::path dir = fs::absolute(file, ec).parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        if (fs::is_regular_file(dir / "project.json", ec)) return dir.string();
+        if (dir == dir.parent_path()) break;
+    }
+    return given.empty() ? engine::Content::FindDefaultRoot(nullptr) : given;
+}
+
+// The data asset kind a file of the content folder is, by where it lies.
+std::string KindByPlace(const std::string& file, const std::string& root) {
+    std::error_code ec;
+    const fs::path rel = fs::relative(fs::absolute(file, ec), root, ec);
+    const std::string path = rel.generic_string();
+    if (path == engine::kSpriteTablePath) return "SpriteTable";
+    if (path == engine::kSoundTablePath) return "SoundTable";
+    if (path == "assets/shop.json") return "ShopDataAsset";
+    if (path.rfind("assets/bodies/", 0) == 0) return "BodyData";
+    return "EventDataAsset";
+}
+
+int Failed(const std::string& error) {
+    std::fprintf(stderr, "hideseek: %s\n", error.c_str());
+    return 1;
+}
+
+int ValidatePicture(const std::string& file) {
+    engine::Image image;
+    std::string error;
+    if (!engine::ReadPng(file, image, error)) return Failed(error);
+    std::printf("%s: a picture of %d x %d pixels\n", file.c_str(), image.width, image.height);
+    return 0;
+}
+
+int ValidateSound(const std::string& file) {
+    std::shared_ptr<const engine::AudioClip> clip;
+    std::string error;
+    if (!engine::ReadSoundFile(file, fs::path(file).stem().string(), clip, error)) return Failed(error);
+    std::printf("%s: %.2f s at %d Hz, %s\n", file.c_str(), clip->Duration(), clip->SampleRate(),
+                clip->Channels() == 1 ? "mono" : "stereo");
+    return 0;
+}
+
+// A table is checked with every file it names: each must be there and read;
+// a body with the materials its parts name.
+bool CheckTableFiles(const std::string& typeName, const std::string& file, const engine::Content& content,
+                     std::string& error) {
+    if (typeName == "SpriteTable") {
+        engine::SpriteTable table;
+        engine::SpriteLibrary scratch;
+        return engine::LoadDataAssetFile(file, table, error) &&
+               engine::AddSpriteFiles(content, table, file, scratch, engine::SpriteReading::Pictures, error);
+    }
+    if (typeName == "SoundTable") {
+        engine::SoundTable table;
+        engine::AudioClipLibrary scratch;
+        return engine::LoadDataAssetFile(file, table, error) && engine::AddSoundFiles(content, table, file, scratch, error);
+    }
+    if (typeName == "BodyData") {
+        BodyData body;
+        engine::MaterialTable materials;
+        if (!engine::LoadDataAssetFile(file, body, error) || !engine::LoadMaterials(content, materials, error)) return false;
+        error = UnknownBodyMaterial(body, materials);
+        if (!error.empty()) error = file + ": " + error;
+        return error.empty();
+    }
+    return true;
+}
+
+int RunValidate(Args& args) {
+    if (args.Empty()) throw UsageError{"asset validate needs a FILE"};
+    const std::string file = args.Take();
+    std::string typeName, contentRoot;
+    while (!args.Empty()) {
+        const std::string flag = args.Take();
+        if (flag == "--type")
+            typeName = args.TakeValue(flag);
+        else if (flag == "--content")
+            contentRoot = args.TakeValue(flag);
+        else if (flag == "--prefs")
+            args.TakeValue(flag);
+        else
+            throw UsageError{"unknown option '" + flag + "'"};
+    }
+    const std::string extension = fs::path(file).extension().string();
+    if (typeName.empty() && extension == ".png") return ValidatePicture(file);
+    if (typeName.empty() && extension == ".wav") return ValidateSound(file);
+
+    const engine::Content content(ContentRootOf(file, contentRoot));
+    if (typeName.empty()) typeName = KindByPlace(file, content.Root());
+    const engine::DataAssetType* type = engine::DataAssetRegistry::Global().Find(typeName);
+    if (!type) throw UsageError{"no data asset type '" + typeName + "'"};
+    std::string error;
+    if (!type->validateFile(file, &content, error)) return Failed(error);
+    if (!CheckTableFiles(typeName, file, content, error)) return Failed(error);
+    std::printf("%s: a good %s%s\n", file.c_str(), typeName.c_str(), type->writesBack ? ", checked and written back" : "");
+    return 0;
+}
+
+int RunMake(Args& args) {
+    std::string root;
+    if (!args.Empty() && args.Peek().rfind("--", 0) != 0) root = args.Take();
+    while (!args.Empty()) {
+        const std::string flag = args.Take();
+        if (flag == "--content" && root.empty())
+            root = args.TakeValue(flag);
+        else if (flag == "--prefs" || flag == "--content")
+            args.TakeValue(flag);
+        else
+            throw UsageError{"asset make takes one DIR, not '" + flag + "'"};
+    }
+    if (root.empty()) root = engine::Content::FindDefaultRoot(nullptr);
+    int written = 0, kept = 0;
+    std::string error;
+    const bool ok = art::WriteAssets(
+        root,
+        [&](const std::string& path, bool wrote) {
+            std::printf("%s %s\n", wrote ? "made" : "kept (hand-made)", path.c_str());
+            (wrote ? written : kept)++;
+        },
+        error);
+    if (!ok) return Failed(error);
+    std::printf("%d files made in %s, %d hand-made left as they are\n", written, root.c_str(), kept);
+    return 0;
+}
+
+int RunNew(Args& args) {
+    if (args.Empty()) throw UsageError{"asset new needs a MENU_PATH such as \"Firebase Data/Event Data\""};
+    const std::string menu = args.Take();
+    const std::string dir = args.Empty() ? "." : args.Take();
+    if (!args.Empty()) throw UsageError{"asset new takes MENU_PATH and an optional DIR"};
     const auto& registry = engine::DataAssetRegistry::Global();
-    if (verb == "validate") {
-        if (args.Empty()) throw UsageError{"asset validate needs a FILE"};
-        const std::string file = args.Take();
-        std::string typeName = "EventDataAsset";
-        while (!args.Empty()) {
-            const std::string flag = args.Take();
-            if (flag == "--type")
-                typeName = args.TakeValue(flag);
-            else if (flag == "--prefs" || flag == "--content")
-                args.TakeValue(flag);
-            else
-                throw UsageError{"unknown option '" + flag + "'"};
-        }
-        const engine::DataAssetType* type = registry.Find(typeName);
-        if (!type) throw UsageError{"no data asset type '" + typeName + "'"};
-        std::string error;
-        if (!type->validateFile(file, error)) {
-            std::fprintf(stderr, "hideseek: %s\n", error.c_str());
-            return 1;
-        }
-        std::printf("%s checked and written back\n", file.c_str());
-        return 0;
+    const engine::DataAssetType* type = registry.FindByMenu(menu);
+    if (!type) {
+        std::string known;
+        for (const auto* t : registry.All()) known += (known.empty() ? "" : ", ") + ("\"" + t->menuPath + "\"");
+        throw UsageError{"the asset menu has no \"" + menu + "\" (it has " + known + ")"};
     }
-    if (verb == "new") {
-        if (args.Empty()) throw UsageError{"asset new needs a MENU_PATH such as \"Firebase Data/Event Data\""};
-        const std::string menu = args.Take();
-        const std::string dir = args.Empty() ? "." : args.Take();
-        if (!args.Empty()) throw UsageError{"asset new takes MENU_PATH and an optional DIR"};
-        const engine::DataAssetType* type = registry.FindByMenu(menu);
-        if (!type) {
-            std::string known;
-            for (const auto* t : registry.All()) known += (known.empty() ? "" : ", ") + ("\"" + t->menuPath + "\"");
-            throw UsageError{"the asset menu has no \"" + menu + "\" (it has " + known + ")"};
-        }
-        const std::filesystem::path file = std::filesystem::path(dir) / (type->defaultFileName + ".json");
-        std::error_code ec;
-        if (std::filesystem::exists(file, ec)) {
-            std::fprintf(stderr, "hideseek: %s exists already\n", file.string().c_str());
-            return 1;
-        }
-        std::string error;
-        if (!type->createFile(file.string(), error)) {
-            std::fprintf(stderr, "hideseek: %s\n", error.c_str());
-            return 1;
-        }
-        std::printf("%s created\n", file.string().c_str());
-        return 0;
-    }
-    throw UsageError{"asset needs validate FILE or new MENU_PATH [DIR]"};
+    const fs::path file = fs::path(dir) / (type->defaultFileName + ".json");
+    std::error_code ec;
+    if (fs::exists(file, ec)) return Failed(file.string() + " exists already");
+    std::string error;
+    if (!type->createFile(file.string(), error)) return Failed(error);
+    std::printf("%s created\n", file.string().c_str());
+    return 0;
+}
+
+}  // namespace
+
+int RunAssetCommand(Args& args) {
+    const char* usage = "asset needs validate FILE, make [DIR] or new MENU_PATH [DIR]";
+    if (args.Empty()) throw UsageError{usage};
+    const std::string verb = args.Take();
+    if (verb == "validate") return RunValidate(args);
+    if (verb == "make") return RunMake(args);
+    if (verb == "new") return RunNew(args);
+    throw UsageError{usage};
 }
 
 }  // namespace app

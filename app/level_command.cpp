@@ -75,6 +75,7 @@ int RunLevelCommand(Args& args) {
     engine::HostSession session;
     engine::SessionOptions options;
     options.contentRoot = contentRoot;
+    options.readPictures = true;  // a broken picture is said once, here
     std::string error;
     if (!session.Open(options, error)) {
         std::fprintf(stderr, "hideseek: level check: %s\n", error.c_str());

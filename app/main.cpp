@@ -4,18 +4,15 @@
 #include <string>
 
 #include "app/commands.h"
-#include "engine/audio/audio_clip.h"
 #include "engine/io/component_registry.h"
 #include "engine/io/data_asset_registry.h"
 #include "engine/io/engine_components.h"
 #include "game/register_game.h"
-#include "game/ui/game_sounds.h"
 
 int main(int argc, char** argv) {
     engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
     RegisterGameComponents(engine::ComponentRegistry::Global());
     RegisterGameAssets(engine::DataAssetRegistry::Global());
-    RegisterGameSounds(engine::AudioClipLibrary::Global());  // scenes name the clips
 
     app::Args args(argc, argv);
     try {

@@ -38,7 +38,7 @@ std::vector<ShopItemData> LoadCatalogue(const std::string& contentRoot) {
     const std::string root = contentRoot.empty() ? engine::Content::FindDefaultRoot(nullptr) : contentRoot;
     ShopDataAsset catalogue;
     std::string error;
-    if (engine::LoadDataAssetFile(root + "/" + kShopCatalogue, catalogue, error)) return catalogue.ListItemData;
+    if (engine::LoadContentDataAsset(engine::Content(root), kShopCatalogue, catalogue, error)) return catalogue.ListItemData;
     engine::log::Warning("the shop catalogue cannot be read (" + error + "); saved bodies are read without it");
     return {};
 }

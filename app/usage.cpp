@@ -119,8 +119,16 @@ void PrintUsage() {
       Write the game's sounds (click, caught, music) as .wav files, to listen to.
 
   hideseek asset validate FILE [--type NAME]
-      Run a data asset's edit checks, as the editor does, and write it back
-      (default type: EventDataAsset).
+      Check a content file and say what is wrong with it, with its path: a
+      picture (.png), a sound (.wav), a body (assets/bodies/), the sprite or
+      sound table with every file it names, the shop catalogue with its body
+      files; a data asset's edit checks run as the editor runs them, and the
+      asset is written back. The kind is told by where the file lies in its
+      content folder (else EventDataAsset); --type NAME says it.
+  hideseek asset make [DIR]
+      Write the generated pictures, sounds and bodies into the content folder
+      (DIR, or the one beside the build), but the files listed in
+      assets/handmade.txt (docs/making-content.md).
   hideseek asset new MENU_PATH [DIR]
       Create a new data asset of the kind the asset menu names, e.g.
       hideseek asset new "Firebase Data/Event Data" content/assets

@@ -6,9 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/host/autopilot.h"
 #include "engine/host/window_host.h"
-#include "engine/ui/sprite_library.h"
 #include "game/autopilot/match_driver.h"
-#include "game/register_game.h"
 #include "game/ui/player_pref_manager.h"
 
 namespace app {
@@ -49,9 +47,6 @@ int RunWindowCommand(Args& args) {
     options.prefsPath = host.prefsPath;
     options.contentRoot = host.contentRoot;
 
-    options.prepare = [](const engine::Content& content, std::string& error) {
-        return RegisterGameSprites(engine::SpriteLibrary::Global(), content, error);
-    };
     // The level last started, unless the build no longer has it.
     options.chooseLevel = [](engine::World& reader, int levelCount) {
         const int saved = PlayerPrefManager::Level(reader);

@@ -45,7 +45,6 @@ void BM_WindowFrames(benchmark::State& state) {
         return;
     }
     std::string error;
-    RegisterGameSprites(engine::SpriteLibrary::Global(), game.content, error);
     std::vector<double> frameMs, renderMs;
     double wall = 0;
     int64_t frames = 0;

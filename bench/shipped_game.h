@@ -1,19 +1,20 @@
 #pragma once
-// The shipped game for benchmarks: every component and sound registered once,
-// and the content folder read: its settings, materials and build.
+// The shipped game for benchmarks: every component registered once, and the
+// content folder read: its settings, materials, sounds, pictures and build.
 
 #include <memory>
 #include <string>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/sound_table.h"
 #include "engine/core/log.h"
 #include "engine/io/component_registry.h"
 #include "engine/io/content.h"
 #include "engine/io/engine_components.h"
 #include "engine/io/scene_loader.h"
 #include "engine/render/materials.h"
+#include "engine/ui/sprite_table.h"
 #include "game/register_game.h"
-#include "game/ui/game_sounds.h"
 
 namespace bench {
 
@@ -28,12 +29,13 @@ struct ShippedGame {
         static const bool registered = [] {
             engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
             RegisterGameComponents(engine::ComponentRegistry::Global());
-            RegisterGameSounds(engine::AudioClipLibrary::Global());
             return true;
         }();
         (void)registered;
         engine::log::SetStderrEnabled(false);
-        if (!engine::LoadProjectSettings(content, settings, error) || !engine::LoadMaterials(content, materials, error))
+        if (!engine::LoadProjectSettings(content, settings, error) || !engine::LoadMaterials(content, materials, error) ||
+            !engine::LoadSoundTable(content, engine::AudioClipLibrary::Global(), error) ||
+            !engine::LoadSpriteTable(content, engine::SpriteLibrary::Global(), engine::SpriteReading::Pictures, error))
             return;
         loader = std::make_unique<engine::SceneLoader>(content, engine::ComponentRegistry::Global(), settings);
         loader->LoadBuildList(error);

@@ -12,7 +12,8 @@
 #include "engine/core/log.h"
 #include "engine/io/engine_components.h"
 #include "game/register_game.h"
-#include "game/ui/game_sounds.h"
+#include "engine/audio/sound_table.h"
+#include "engine/io/content.h"
 
 #ifndef HIDESEEK_CONTENT_DIR
 #error "the fuzzers need HIDESEEK_CONTENT_DIR, the shipped content folder"
@@ -41,7 +42,10 @@ engine::ComponentRegistry& GameRegistry() {
         engine::ComponentRegistry& r = engine::ComponentRegistry::Global();
         engine::RegisterEngineComponents(r);
         RegisterGameComponents(r);
-        RegisterGameSounds(engine::AudioClipLibrary::Global());  // scenes name the clips
+        // Scenes name the clips: the shipped sound table's.
+        std::string error;
+        if (!engine::LoadSoundTable(engine::Content(ShippedContentRoot()), engine::AudioClipLibrary::Global(), error))
+            Broken("shipped sounds: " + error);
         return r;
     }();
     return registry;

@@ -7,7 +7,7 @@
 
 #include "engine/io/record_json.h"
 #include "fuzz/fuzz_support.h"
-#include "game/characters/body_look.h"
+#include "game/characters/body_data.h"
 #include "game/framework/event_data_asset.h"
 #include "game/ui/save_data.h"
 #include "game/ui/shop_data.h"
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckRoundTrip(text, ShopItemSaveData(), "ShopItemSaveData");
     // The data assets, which the tools write back after each edit.
     CheckRoundTrip(text, ShopDataAsset(), "ShopDataAsset");
-    CheckRoundTrip(text, BodyLookAsset(), "BodyLookAsset");
+    CheckRoundTrip(text, BodyData(), "BodyData");
     CheckRoundTrip(text, Vela::SDK::Analytic::EventDataAsset(), "EventDataAsset");
     return 0;
 }

@@ -1,13 +1,13 @@
 #include "game/register_game.h"
 
-#include "game/characters/body_look.h"
-
 #include "engine/io/component_registry.h"
 #include "engine/io/data_asset_registry.h"
-#include "engine/ui/builtin_sprites.h"
+#include "engine/audio/sound_table.h"
+#include "engine/ui/sprite_table.h"
 #include "game/framework/event_data_asset.h"
 #include "game/ai/enemy_controller.h"
 #include "game/characters/body_model.h"
+#include "game/characters/catalogue_bodies.h"
 #include "game/characters/camera_manager.h"
 #include "game/characters/caught_marker_look.h"
 #include "game/characters/player_marker_look.h"
@@ -35,6 +35,7 @@
 #include "game/ui/ui_setting_controller.h"
 #include "game/ui/shop_data.h"
 #include "game/ui/shop_item.h"
+#include "game/ui/shop_previews.h"
 #include "game/ui/ui_shop_controller.h"
 #include "game/ui/ui_start_controller.h"
 
@@ -48,6 +49,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Add<PlayerController>("PlayerController");
     registry.Add<Item>("Item");
     registry.Add<BodyModel>("BodyModel");
+    registry.Add<CatalogueBodies>("CatalogueBodies");
     registry.Add<CharacterPose>("CharacterPose");
     registry.Add<CaughtMarkerLook>("CaughtMarkerLook");
     registry.Add<PlayerMarkerLook>("PlayerMarkerLook");
@@ -65,6 +67,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Add<UISettingController>("UISettingController");
     registry.Add<UIShopController>("UIShopController");
     registry.Add<ShopItem>("ShopItem");
+    registry.Add<ShopPreviews>("ShopPreviews");
     registry.Add<AudioManager>("AudioManager");
     registry.Add<MobileFullVideo>("MobileFullVideo");
     registry.Add<MobileRewardVideoAd>("MobileRewardVideoAd");
@@ -75,9 +78,7 @@ void RegisterGameAssets(engine::DataAssetRegistry& registry) {
     using Vela::SDK::Analytic::EventDataAsset;
     registry.Add<EventDataAsset>("EventDataAsset", EventDataAsset::kMenuPath, EventDataAsset::kDefaultFileName);
     registry.Add<ShopDataAsset>("ShopDataAsset", ShopDataAsset::kMenuPath, ShopDataAsset::kDefaultFileName);
-}
-
-bool RegisterGameSprites(engine::SpriteLibrary& library, const engine::Content& content, std::string& error) {
-    engine::RegisterBuiltInSprites(library);
-    return RegisterBodyPortraits(library, content, error);
+    registry.Add<BodyData>("BodyData", "Game Data/Body", "Body");
+    registry.Add<engine::SpriteTable>("SpriteTable", "Game Data/Sprite Table", "sprites");
+    registry.Add<engine::SoundTable>("SoundTable", "Game Data/Sound Table", "sounds");
 }

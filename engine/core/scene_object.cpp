@@ -62,6 +62,16 @@ int SceneObject::SiblingIndex() const {
     return -1;
 }
 
+void SceneObject::SetSiblingIndex(int index) {
+    const int from = SiblingIndex();
+    if (from < 0) return;
+    auto& siblings = parent_->children_;
+    const int to = std::clamp(index, 0, static_cast<int>(siblings.size()) - 1);
+    std::unique_ptr<SceneObject> self = std::move(siblings[static_cast<size_t>(from)]);
+    siblings.erase(siblings.begin() + from);
+    siblings.insert(siblings.begin() + to, std::move(self));
+}
+
 std::string SceneObject::Path() const {
     return parent_ ? parent_->Path() + "/" + name_ : name_;
 }

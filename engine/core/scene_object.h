@@ -53,6 +53,9 @@ public:
     // Moves the object under `parent` (nullptr: to the top of the scene), as the last child.
     void SetParent(SceneObject* parent, bool keepWorldPlacement = true);
     int SiblingIndex() const;
+    // Moves the object to `index` among its parent's children (clamped to them);
+    // the others keep their order. Nothing for a top-level object.
+    void SetSiblingIndex(int index);
     // Loaders build staged trees with this; both objects must still be staged.
     SceneObject& AdoptStaged(std::unique_ptr<SceneObject> child);
     bool IsInWorld() const { return inWorld_; }

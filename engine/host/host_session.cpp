@@ -1,6 +1,8 @@
 #include "engine/host/host_session.h"
 
+#include "engine/audio/sound_table.h"
 #include "engine/io/component_registry.h"
+#include "engine/ui/sprite_table.h"
 
 namespace engine {
 
@@ -9,6 +11,14 @@ bool HostSession::Open(const SessionOptions& options, std::string& error) {
                                                                      : options.contentRoot);
     std::string why;
     if (!LoadProjectSettings(*content_, settings_, why) || !LoadAdSettings(*content_, ads_, why)) {
+        error = "content at " + content_->Root() + ": " + why;
+        return false;
+    }
+    // The sounds and pictures go into the process's libraries, where scenes find
+    // them by name.
+    const SpriteReading pictures = options.readPictures ? SpriteReading::Pictures : SpriteReading::FilesThere;
+    if (!LoadSoundTable(*content_, AudioClipLibrary::Global(), why) ||
+        !LoadSpriteTable(*content_, SpriteLibrary::Global(), pictures, why)) {
         error = "content at " + content_->Root() + ": " + why;
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // What both hosts open before the first frame: the content folder, its project
-// and ad settings, the scene loader with the build, and the saved data.
+// and ad settings, its sounds and pictures, the scene loader with the build, and
+// the saved data.
 
 #include <memory>
 #include <string>
@@ -19,6 +20,9 @@ struct SessionOptions {
     std::string ads;          // ad network behaviour; checked here
     std::string prefsPath;    // empty: in memory, or the user's own with useUserPrefs
     bool useUserPrefs = false;
+    // The window reads every picture of the sprite table at once; a headless
+    // run, which draws nothing, only sees that each file is there.
+    bool readPictures = false;
 };
 
 class HostSession {

@@ -171,6 +171,7 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
     sessionOptions.ads = options.ads;
     sessionOptions.prefsPath = options.prefsPath;
     sessionOptions.useUserPrefs = true;
+    sessionOptions.readPictures = true;
     HostSession session;
     if (!session.Open(sessionOptions, error)) return Fail(error);
     int level = options.level.value_or(0);
@@ -180,7 +181,6 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
         level = options.chooseLevel(reader, session.Loader().SceneCount());
     }
     if (std::string why = session.CheckLevel(level); !why.empty()) return Fail(why);
-    if (options.prepare && !options.prepare(session.GetContent(), error)) return Fail(error);
     MaterialTable materials;
     if (!LoadMaterials(session.GetContent(), materials, error)) return Fail(error);
     const std::string font = FindUIFont();

@@ -34,10 +34,9 @@ struct WindowOptions {
     // unless told otherwise, so that they do the same every time.
     float frameTime = 0;
 
-    // The game's parts that the engine does not know: what to ready before the
-    // first scene (its sprites), which level to start (after saved data is open),
-    // the autopilot a script asks for, and when the scene is ready to be seen.
-    std::function<bool(const Content&, std::string& error)> prepare;
+    // The game's parts that the engine does not know: which level to start
+    // (read from the saved data through a world of its own), the autopilot a
+    // script asks for, and when the scene is ready to be seen.
     std::function<int(World& savedDataReader, int levelCount)> chooseLevel;
     std::function<HeadlessDriver*(World&, uint64_t seed, const std::string& mode, int matches)> makeAutopilot;
     // When a screenshot of "the scene" may be taken: the game's first screen is up.

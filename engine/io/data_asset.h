@@ -3,9 +3,12 @@
 // catalogue, the event catalogue). A scene names one as {"asset": "path"}; each
 // file is read once and shared by everything that names it.
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
+#include <utility>
 
 #include "engine/io/content.h"
 #include "engine/io/fields.h"
@@ -65,9 +68,25 @@ struct FieldCodec<AssetRef<T>> {
     static bool IsEmpty(const AssetRef<T>& v) { return !v; }
 };
 
-// A data asset file read on its own, by a path of the file system (tools).
+// What reads the data assets that a data asset names ({"asset": ...} inside
+// it) from a content folder, each file once, when one is read on its own.
+class ContentAssetContext : public FieldContext {
+public:
+    explicit ContentAssetContext(const Content& content) : content_(content) {}
+    bool ReadContentJson(const std::string& path, JsonDocument& document) override;
+    std::shared_ptr<void> CachedAsset(const std::string& path, std::type_index type) override;
+    void StoreAsset(const std::string& path, std::type_index type, std::shared_ptr<void> asset) override;
+
+private:
+    const Content& content_;
+    std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> assets_;
+};
+
+// A data asset file read on its own, by a path of the file system (tools). The
+// assets it names come from `content`; without one it may name none.
 template <class T>
-bool LoadDataAssetFile(const std::string& fileSystemPath, T& asset, std::string& error) {
+bool LoadDataAssetFile(const std::string& fileSystemPath, T& asset, std::string& error,
+                       const Content* content = nullptr) {
     std::string text;
     if (!ReadFileText(fileSystemPath, text, error)) {
         error = fileSystemPath + ": " + error;
@@ -79,12 +98,24 @@ bool LoadDataAssetFile(const std::string& fileSystemPath, T& asset, std::string&
         error = fileSystemPath + ": " + why;
         return false;
     }
-    FieldContext ctx;
+    FieldContext plain;
+    std::optional<ContentAssetContext> withContent;
+    if (content) withContent.emplace(*content);
+    FieldContext& ctx = content ? static_cast<FieldContext&>(*withContent) : plain;
     if (!FieldCodec<T>::Read(doc.Root(), asset, ctx)) {
         error = fileSystemPath + ": " + ctx.Error();
         return false;
     }
     return true;
+}
+
+// A data asset of the content folder by its content path ("assets/shop.json"),
+// with the assets it names.
+template <class T>
+bool LoadContentDataAsset(const Content& content, const std::string& contentPath, T& asset, std::string& error) {
+    std::string file;
+    if (!content.Resolve(contentPath, file, error)) return false;
+    return LoadDataAssetFile(file, asset, error, &content);
 }
 
 template <class T>

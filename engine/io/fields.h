@@ -344,11 +344,22 @@ struct FieldCodec<std::optional<T>> {
 bool ReadRecordFields(const JsonNode& n, void* object, const FieldList& fields, FieldContext& ctx);
 void WriteRecordFields(JsonWriter& w, const void* object, const FieldList& fields);
 
+// A record may check its fields against each other once they are read (a body
+// part's parent must be one of the body's parts): "" when they fit, else why.
+template <class T>
+concept CheckedRecord = requires(const T& record) {
+    { record.CheckFields() } -> std::convertible_to<std::string>;
+};
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<DescribedRecord<T>>> {
     static constexpr const char* kName = "record";
     static bool Read(const JsonNode& n, T& out, FieldContext& ctx) {
-        return ReadRecordFields(n, &out, FieldsOf<T>(), ctx);
+        if (!ReadRecordFields(n, &out, FieldsOf<T>(), ctx)) return false;
+        if constexpr (CheckedRecord<T>) {
+            if (const std::string why = out.CheckFields(); !why.empty()) return ctx.Fail(why);
+        }
+        return true;
     }
     static void Write(JsonWriter& w, const T& v) { WriteRecordFields(w, &v, FieldsOf<T>()); }
 };

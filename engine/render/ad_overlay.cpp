@@ -34,7 +34,7 @@ void DrawTestAd(UIPainter& painter, const Viewport& viewport, const AdPresentati
 
     // A frosted card with the words, a soft shadow under the big ones.
     const Vec2 cardMin{screen.x * 0.07f, screen.y * 0.5f - m * 0.36f}, cardMax{screen.x * 0.93f, screen.y * 0.5f + m * 0.36f};
-    painter.DrawSprite(painter.Sprites().BuiltIn("rounded"), cardMin, cardMax, {1, 1, 1, 0.2f}, m / 540);
+    painter.DrawSprite(painter.Sprites().Named("rounded"), cardMin, cardMax, {1, 1, 1, 0.2f}, m / 540);
     const auto line = [&](const std::string& text, float centreY, float size, Color colour, bool shaded) {
         const Vec2 min{cardMin.x, centreY - size * 0.75f}, max{cardMax.x, centreY + size * 0.75f};
         const Vec2 drop{0, -size * 0.06f};
@@ -51,12 +51,12 @@ void DrawTestAd(UIPainter& painter, const Viewport& viewport, const AdPresentati
     if (ad.secondsLeft > 0) {
         const Vec2 side = close.max - close.min;
         const Vec2 min{screen.x - close.max.x, close.min.y}, max = min + side;
-        painter.DrawSprite(painter.Sprites().BuiltIn("knob"), min, max, Hex(0x1d2b53, 0.85f), 1);
-        painter.DrawSprite(painter.Sprites().BuiltIn("ring"), min, max, white, 1);
+        painter.DrawSprite(painter.Sprites().Named("knob"), min, max, Hex(0x1d2b53, 0.85f), 1);
+        painter.DrawSprite(painter.Sprites().Named("ring"), min, max, white, 1);
         const int seconds = static_cast<int>(std::ceil(ad.secondsLeft - 1e-6));
         painter.DrawText(std::to_string(seconds), min, max, side.y * 0.5f, white);
     }
-    if (ad.canClose) painter.DrawSprite(painter.Sprites().BuiltIn("close"), close.min, close.max, white, 1);
+    if (ad.canClose) painter.DrawSprite(painter.Sprites().Named("close"), close.min, close.max, white, 1);
 }
 
 }  // namespace engine

@@ -14,6 +14,12 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+// libpng's own words for a file that stops early are "Read Error".
+std::string BrokenPng(const std::string& path, const char* message) {
+    const std::string why = std::strcmp(message, "Read Error") == 0 ? "the file ends before the picture does" : message;
+    return path + ": a broken PNG: " + why;
+}
+
 }  // namespace
 
 bool WritePng(const std::string& path, const Image& image, std::string& error) {
@@ -44,17 +50,30 @@ bool WritePng(const std::string& path, const Image& image, std::string& error) {
 }
 
 bool ReadPng(const std::string& path, Image& image, std::string& error) {
+    {
+        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+        if (!file) {
+            error = path + ": " + (errno == ENOENT ? "no such file" : std::strerror(errno));
+            return false;
+        }
+        png_byte signature[8] = {};
+        if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
+            png_sig_cmp(signature, 0, sizeof signature) != 0) {
+            error = path + ": not a PNG picture (it does not begin with the PNG signature)";
+            return false;
+        }
+    }
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&png, path.c_str())) {
-        error = path + ": " + png.message;
+        error = BrokenPng(path, png.message);
         png_image_free(&png);
         return false;
     }
     png.format = PNG_FORMAT_RGBA;
     Image read(static_cast<int>(png.width), static_cast<int>(png.height));
     if (!png_image_finish_read(&png, nullptr, read.pixels.data(), 0, nullptr)) {
-        error = path + ": " + png.message;
+        error = BrokenPng(path, png.message);
         png_image_free(&png);
         return false;
     }

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
-#include "engine/ui/builtin_sprites.h"
 #include "engine/ui/sprite_library.h"
+#include "engine/ui/sprite_table.h"
 
 namespace engine {
 
@@ -53,24 +53,17 @@ bool SpriteAtlas::Upload(const Image& image, float border, SpriteEntry& entry) {
 const SpriteEntry* SpriteAtlas::Named(const std::string& name) {
     std::shared_ptr<const Image> image = SpriteLibrary::Global().Find(name);
     if (!image) {
-        if (warned_.insert(name).second) log::Warning("UI: no sprite named '" + name + "'; drawn as a plain rectangle");
+        if (warned_.insert(name).second && !SpriteLibrary::Global().Knows(name))  // (a file that did not read says so itself)
+            log::Warning("UI: no sprite named '" + name + "' (" + std::string(kSpriteTablePath) + "); drawn as a plain rectangle");
         return nullptr;
     }
     auto it = named_.find(name);
     if (it == named_.end() || it->second.image != image) {
         Cached cached{image, {}};
-        if (!Upload(*image, BuiltInSpriteBorder(name), cached.entry)) cached.entry.region.page = -1;  // not tried again
+        if (!Upload(*image, SpriteLibrary::Global().Border(name), cached.entry)) cached.entry.region.page = -1;  // not tried again
         it = named_.insert_or_assign(name, std::move(cached)).first;
     }
     return it->second.entry.region.page >= 0 ? &it->second.entry : nullptr;
-}
-
-const SpriteEntry* SpriteAtlas::BuiltIn(const std::string& name) {
-    if (auto it = builtIn_.find(name); it != builtIn_.end()) return it->second.region.page >= 0 ? &it->second : nullptr;
-    SpriteEntry entry;
-    if (!Upload(DrawBuiltInSprite(name), BuiltInSpriteBorder(name), entry)) entry.region.page = -1;
-    SpriteEntry& kept = builtIn_[name] = entry;
-    return kept.region.page >= 0 ? &kept : nullptr;
 }
 
 }  // namespace engine

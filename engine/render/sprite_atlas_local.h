@@ -17,7 +17,7 @@ namespace engine {
 struct SpriteEntry {
     AtlasRegion region;
     Vec2 size{0, 0};  // pixels
-    float border = 0; // pixels in from each edge that keep their size when stretched (BuiltInSpriteBorder)
+    float border = 0; // pixels in from each edge that keep their size when stretched (the sprite table's Border)
 };
 
 class SpriteAtlas {
@@ -26,11 +26,8 @@ public:
     ~SpriteAtlas();
 
     // A sprite of SpriteLibrary::Global() by name; nullptr (and one warning)
-    // when no provider knows it. A sprite the library draws anew is uploaded anew.
+    // when the library has none. A sprite the library replaces is uploaded anew.
     const SpriteEntry* Named(const std::string& name);
-    // A built-in picture the UI pass draws for itself (slider handles, the ad's
-    // close button), whatever the library holds.
-    const SpriteEntry* BuiltIn(const std::string& name);
 
     void Bind(int page, GLenum unit) { pages_.at(static_cast<size_t>(page))->Bind(unit); }
     int PageCount() const { return static_cast<int>(pages_.size()); }
@@ -45,7 +42,6 @@ private:
     };
     std::vector<std::unique_ptr<AtlasPage>> pages_;
     std::map<std::string, Cached> named_;
-    std::map<std::string, SpriteEntry> builtIn_;
     std::set<std::string> warned_;
     int uploads_ = 0;
 };

@@ -91,7 +91,7 @@ void DrawSliderParts(UIPainter& painter, const UISlider& slider, const UIImage* 
     }
     const float radius = height * 0.68f;
     const Vec2 centre{handleX, (box.min.y + box.max.y) * 0.5f};
-    const SpriteEntry* knob = painter.Sprites().BuiltIn("knob");
+    const SpriteEntry* knob = painter.Sprites().Named("knob");
     const Vec2 drop{0, -radius * 0.12f};
     painter.DrawSprite(knob, centre - radius + drop, centre + radius + drop, {0, 0, 0, 0.25f}, 1);
     painter.DrawSprite(knob, centre - radius, centre + radius, {1, 1, 1, 1}, 1);

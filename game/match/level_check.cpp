@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include "engine/core/json_writer.h"
 #include "engine/core/log.h"
@@ -18,9 +19,13 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/look.h"
+#include "engine/render/materials.h"
+#include "engine/ui/sprite_table.h"
+#include "engine/ui/ui_graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 #include "game/ai/enemy_controller.h"
+#include "game/characters/body_model.h"
 #include "game/characters/camera_manager.h"
 #include "game/characters/item.h"
 #include "game/characters/player_controller.h"
@@ -29,6 +34,7 @@
 #include "game/match/map_manager.h"
 #include "game/ui/audio_manager.h"
 #include "game/ui/canvas_manager.h"
+#include "game/ui/ui_shop_controller.h"
 
 namespace {
 
@@ -121,6 +127,9 @@ private:
     void CheckLinks();
     void CheckBodies(engine::SceneObject& root, const std::string& prefix, const std::string& skipUnder);
     void CheckCharacterTemplate(const engine::JsonNode& gmFile, const std::string& gmPath);
+    void CheckPictures(const engine::SceneObject& object);
+    void CheckCatalogue(const engine::SceneObject& shopObject, const engine::AssetRef<ShopDataAsset>& catalogue);
+    void CheckBodyFile(const std::string& objectPath, const engine::AssetRef<BodyData>& body);
     void CheckRequiredReferences(const engine::SceneObject& root, const std::string& prefix, const std::string& skipUnder);
     void CheckSizes(const engine::SceneObject& root, const std::string& prefix, const std::string& skipUnder);
     bool CheckOneOfEach();
@@ -133,6 +142,8 @@ private:
     std::map<std::string, std::string> idPaths_;
     const engine::NavigationSystem* nav_ = nullptr;
     int hiderAgent_ = 0;
+    engine::MaterialTable materials_;              // content/materials.json, for the body files
+    std::set<const BodyData*> bodiesChecked_;      // each body file is told once, however many wear it
     std::vector<LevelFault> faults_;
 };
 
@@ -469,6 +480,40 @@ void Checker::CheckBodies(engine::SceneObject& root, const std::string& prefix, 
     for (int i = 0; i < root.ChildCount(); ++i) CheckBodies(root.Child(i), prefix, skipUnder);
 }
 
+// Every picture the screens name is one of the sprite table's (whose files the
+// checker has read: a session for the checker reads every picture), hidden
+// screens too; the shop's catalogue too.
+void Checker::CheckPictures(const engine::SceneObject& object) {
+    for (const engine::UIImage* image : object.GetComponents<engine::UIImage>())
+        if (!image->Sprite().empty() && !engine::SpriteLibrary::Global().Knows(image->Sprite()))
+            Fault(object.Path(), "sprite '" + image->Sprite() + "' is not in " + engine::kSpriteTablePath +
+                                     ": it would be drawn as a plain rectangle");
+    if (const auto* shop = object.GetComponent<UIShopController>()) CheckCatalogue(object, shop->Catalogue());
+    if (const auto* model = object.GetComponent<BodyModel>()) CheckBodyFile(object.Path(), model->BodyFile());
+    for (int i = 0; i < object.ChildCount(); ++i) CheckPictures(object.Child(i));
+}
+
+// A body file's parts are drawn in materials the content has. Without a
+// material table (a bare test folder) there is nothing to hold them to.
+void Checker::CheckBodyFile(const std::string& objectPath, const engine::AssetRef<BodyData>& body) {
+    if (!body || materials_.All().empty() || !bodiesChecked_.insert(body.Get()).second) return;
+    if (const std::string fault = UnknownBodyMaterial(*body, materials_); !fault.empty())
+        Fault(objectPath, body.Path() + ": " + fault + ": the part would be drawn in the default material");
+}
+
+// Each entry of the catalogue has its picture and its body: the player can wear what the shop sells.
+void Checker::CheckCatalogue(const engine::SceneObject& shopObject, const engine::AssetRef<ShopDataAsset>& catalogue) {
+    if (!catalogue) return;
+    const auto& entries = catalogue->ListItemData;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string entry = catalogue.Path() + ": entry " + std::to_string(i) + " '" + entries[i].ItemName + "'";
+        if (!entries[i].Body) Fault(shopObject.Path(), entry + " names no body file (Body): the player cannot wear it");
+        CheckBodyFile(shopObject.Path(), entries[i].Body);
+        if (!entries[i].Sprite.empty() && !engine::SpriteLibrary::Global().Knows(entries[i].Sprite))
+            Fault(shopObject.Path(), entry + ": sprite '" + entries[i].Sprite + "' is not in " + engine::kSpriteTablePath);
+    }
+}
+
 // The AI character template, staged apart: its copies in the world would repeat
 // each fault once a character.
 void Checker::CheckCharacterTemplate(const engine::JsonNode& gmFile, const std::string& gmPath) {
@@ -607,6 +652,8 @@ std::vector<LevelFault> Checker::Run() {
     }
     for (int r = 0; r < world_.RootCount(); ++r) CheckBodies(world_.Root(r), "", skip);
     CheckCharacterTemplate(gmFile, gmPath);
+    if (std::string error; !engine::LoadMaterials(loader_.GetContent(), materials_, error)) Fault("content", error);
+    for (int r = 0; r < world_.RootCount(); ++r) CheckPictures(world_.Root(r));
     return faults_;
 }
 
@@ -631,6 +678,7 @@ std::vector<LevelFault> CheckLevel(const std::string& contentRoot, int buildInde
     engine::SessionOptions options;
     options.contentRoot = contentRoot;
     options.sceneFile = sceneFile;
+    options.readPictures = true;  // a broken picture is a fault the window would meet
     engine::HostSession session;
     std::string error;
     if (!session.Open(options, error)) return {{sceneFile.empty() ? "content" : sceneFile, error}};

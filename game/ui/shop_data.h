@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/data_asset.h"
 #include "engine/io/fields.h"
+#include "game/characters/body_data.h"
 #include "game/ui/save_data.h"
 
 struct ShopItemData {
@@ -15,6 +17,7 @@ struct ShopItemData {
     ShopItemType Type = ShopItemType::FREE;  // in the catalogue: what a new player's shop holds
     std::string Sprite;                      // the cell's picture
     int32_t Cost = 0;                        // coins
+    engine::AssetRef<BodyData> Body;         // the body file: what the player wears (a data asset path)
 
     ShopItemData() = default;
     ShopItemData(const ShopItemData& Clone) = default;
@@ -28,6 +31,7 @@ struct ShopItemData {
         f.Add("Type", &ShopItemData::Type);
         f.Add("Sprite", &ShopItemData::Sprite);
         f.Add("Cost", &ShopItemData::Cost);
+        f.Add("Body", &ShopItemData::Body);
     }
 };
 

@@ -29,6 +29,7 @@ public:
     // Read-only views for tests and the autopilot.
     int IndexShopItemSelected() const { return _indexShopItemSelected; }
     const ShopSaveData& SaveData() const { return _shopSaveData; }
+    const engine::AssetRef<ShopDataAsset>& Catalogue() const { return _shopDataAsset; }
 
     static void DescribeFields(engine::RecordFields<UIShopController>& f) {
         f.Add("_shopDataAsset", &UIShopController::_shopDataAsset);

@@ -91,7 +91,8 @@ TEST_F(PurchaseKill, CoinsAndBodiesAlwaysAgreeWhereverThePurchaseIsKilled) {
     engine::log::SetStderrEnabled(false);
     ShopDataAsset catalogue;
     std::string error;
-    ASSERT_TRUE(engine::LoadDataAssetFile(test::ShippedContentRoot() + "/assets/shop.json", catalogue, error)) << error;
+    ASSERT_TRUE(engine::LoadContentDataAsset(engine::Content(test::ShippedContentRoot()), "assets/shop.json", catalogue, error))
+        << error;
     constexpr int kCoins = 9999;
 
     std::mt19937 rng(1616);

@@ -122,7 +122,8 @@ MatchSetup EndingArena(int spawns) {
     return s;
 }
 
-MatchWorld::MatchWorld(const MatchSetup& setup) : TestWorld(ShippedContentRoot()) {
+MatchWorld::MatchWorld(const MatchSetup& setup)
+    : TestWorld(setup.contentRoot.empty() ? ShippedContentRoot() : setup.contentRoot) {
     // A renderer that is never started draws nothing, but the looks are built and moved as in a window.
     if (setup.drawn) world().AddSystem<engine::RenderSystem>(world());
     LoadText(MatchScene(setup));

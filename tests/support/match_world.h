@@ -39,6 +39,8 @@ struct MatchSetup {
     std::string extraObjects;
     // As in a window: the characters' bodies and effects are built and move.
     bool drawn = false;
+    // Another content folder than the shipped one (a copy with a change).
+    std::string contentRoot;
 };
 
 // The scene text of the arena.

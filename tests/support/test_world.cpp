@@ -1,10 +1,11 @@
 #include "tests/support/test_world.h"
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/sound_table.h"
 #include "engine/host/systems.h"
 #include "engine/io/engine_components.h"
+#include "engine/ui/sprite_table.h"
 #include "game/register_game.h"
-#include "game/ui/game_sounds.h"
 
 namespace test {
 
@@ -17,7 +18,14 @@ engine::ComponentRegistry& Registry() {
         engine::ComponentRegistry& r = engine::ComponentRegistry::Global();
         engine::RegisterEngineComponents(r);
         RegisterGameComponents(r);
-        RegisterGameSounds(engine::AudioClipLibrary::Global());
+        // The shipped sounds and pictures, as a session of the game reads them:
+        // scenes name the clips, the screens the sprites.
+        const engine::Content shipped(ShippedContentRoot());
+        std::string error;
+        EXPECT_TRUE(engine::LoadSoundTable(shipped, engine::AudioClipLibrary::Global(), error)) << error;
+        EXPECT_TRUE(engine::LoadSpriteTable(shipped, engine::SpriteLibrary::Global(), engine::SpriteReading::FilesThere,
+                                            error))
+            << error;
         return r;
     }();
     return registry;

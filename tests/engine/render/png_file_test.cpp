@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
 
 #include "engine/render/png_file.h"
 
@@ -32,6 +36,39 @@ TEST(PngFile, FailuresNameTheFile) {
     EXPECT_FALSE(engine::ReadPng("/no/such/file.png", read, error));
     EXPECT_NE(error.find("/no/such/file.png"), std::string::npos) << error;
     EXPECT_FALSE(engine::WritePng("/tmp/empty.png", engine::Image(), error));
+}
+
+// A picture an artist brings that the game cannot read says why, with the file.
+TEST(PngFile, ABrokenPictureSaysWhy) {
+    const std::string scratch = (std::filesystem::temp_directory_path() / "hideseek_png_").string() + std::to_string(::getpid());
+    const std::string good = scratch + "_good.png";
+    std::string error;
+    ASSERT_TRUE(engine::WritePng(good, engine::Image(16, 16), error)) << error;
+    std::ostringstream bytes;
+    bytes << std::ifstream(good, std::ios::binary).rdbuf();
+    const std::string png = bytes.str();
+    std::string badCrc = png;
+    badCrc[29] ^= 0x55;  // the header chunk's checksum
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"text", "a gear, drawn later", "not a PNG picture (it does not begin with the PNG signature)"},
+        {"empty", "", "not a PNG picture"},
+        {"cut short", png.substr(0, png.size() / 2), "a broken PNG: the file ends before the picture does"},
+        {"bad checksum", badCrc, "a broken PNG: IHDR: CRC error"},
+    };
+    const std::string path = scratch + "_bad.png";
+    for (const auto& c : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        engine::Image read;
+        EXPECT_FALSE(engine::ReadPng(path, read, error)) << c.name;
+        EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << c.name << ": " << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
+    }
+    std::filesystem::remove(path);
+    std::filesystem::remove(good);
 }
 
 }  // namespace

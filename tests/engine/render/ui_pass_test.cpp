@@ -17,7 +17,6 @@
 #include "engine/render/gl_local.h"
 #include "engine/render/gl_program_local.h"
 #include "engine/render/ui_pass.h"
-#include "engine/ui/builtin_sprites.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/sprite_library.h"
 #include "engine/ui/text_label.h"
@@ -57,11 +56,7 @@ class UIPassTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!gl.Available()) GTEST_SKIP() << "no off-screen GL here: " << gl.Error();
-        static const bool sprites = [] {
-            engine::RegisterBuiltInSprites(engine::SpriteLibrary::Global());
-            return true;
-        }();
-        (void)sprites;
+        test::Registry();  // the shipped sprite files, as a session reads them
         engine::UISystem::Of(t.world())->SetScreenSize({kSide, kSide});
         std::string error;
         ASSERT_TRUE(pass.Init(engine::FindUIFont(), error)) << error;
@@ -155,12 +150,12 @@ TEST_F(UIPassTest, AStretchedRoundedSpriteKeepsRoundCornersAndStraightSides) {
     EXPECT_TRUE(Black(At(image, 178, 118)));
 }
 
-TEST_F(UIPassTest, ASpriteNoProviderKnowsIsAPlainRectangleAndOneWarning) {
+TEST_F(UIPassTest, ASpriteTheTableDoesNotHaveIsAPlainRectangleAndOneWarning) {
     engine::LogCapture log;
     Load(Element("Odd", 50, 50, 100, 100, R"({"type": "UIImage", "sprite": "no_such_sprite", "color": [0, 0, 1, 1]})"));
     Draw();
     EXPECT_TRUE(Near(At(Draw(), 51, 51), {0, 0, 1, 1}));
-    EXPECT_EQ(log.Count("UI: no sprite named 'no_such_sprite'; drawn as a plain rectangle"), 1);
+    EXPECT_EQ(log.Count("UI: no sprite named 'no_such_sprite' (assets/sprites.json); drawn as a plain rectangle"), 1);
 }
 
 // ---- text ----

@@ -1,9 +1,10 @@
-// Character bodies built from the body table: each body its own shape, colours
+// Character bodies built from their body files: each body its own shape, colours
 // and accessory, eyes on the front, feet on the ground, built once when first worn.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <set>
 #include <string>
@@ -12,6 +13,8 @@
 #include "engine/render/look.h"
 #include "engine/render/render_system.h"
 #include "game/characters/body_model.h"
+#include "game/ui/shop_data.h"
+#include "engine/io/scene_loader.h"
 #include "tests/support/match_world.h"
 #include "tests/support/test_world.h"
 #include "tests/support/expected_errors.h"
@@ -23,13 +26,18 @@ using engine::LookShape;
 using engine::SceneObject;
 using engine::Vec3;
 
-// One object per body, side by side, each a BodyModel reading the shipped table.
+std::string BodyFile(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return "assets/bodies/" + name + ".json";
+}
+
+// One object per body, side by side, each a BodyModel reading the shipped file.
 std::string Lineup(const std::vector<std::string>& names) {
     std::string objects;
     for (size_t i = 0; i < names.size(); ++i) {
         if (i) objects += ",";
         objects += R"({"name": ")" + names[i] + R"(", "position": [)" + std::to_string(2 * i) +
-                   R"(, 0, 0], "components": [{"type": "BodyModel", "_bodyLooks": {"asset": "assets/bodies.json"}}]})";
+                   R"(, 0, 0], "components": [{"type": "BodyModel", "_body": {"asset": ")" + BodyFile(names[i]) + R"("}}]})";
     }
     return R"({"format": "hideseek-scene", "name": "Lineup", "objects": [)" + objects + "]}";
 }
@@ -78,12 +86,12 @@ TEST_F(BodyModelTest, EachBodyHasItsShapeColourAndAccessory) {
         SCOPED_TRACE(c.body);
         const SceneObject& body = Body(c.body);
         const BodyModel* model = body.GetComponent<BodyModel>();
-        ASSERT_TRUE(model && model->Look());
+        ASSERT_TRUE(model && model->Body());
+        EXPECT_EQ(model->Body()->Name, c.body);
         const Look* torso = PartLook(body, "Torso");
         ASSERT_TRUE(torso);
         EXPECT_EQ(torso->Shape(), c.torso);
-        EXPECT_EQ(torso->Tint(), model->Look()->Color);
-        EXPECT_EQ(PartLook(body, "Head")->Tint(), model->Look()->Color);
+        EXPECT_EQ(PartLook(body, "Head")->Tint(), torso->Tint()) << "head and body in the body's colour";
         for (const char* part : c.accessory) EXPECT_TRUE(PartLook(body, part)) << part;
     }
     // Ears tell the round bodies apart: long, round and pointed ones.
@@ -156,33 +164,41 @@ TEST_F(BodyModelTest, FeetOnTheGroundAndAboutOnePointSixMetresTall) {
     }
 }
 
-TEST(BodyModelBadInput, AnUnknownBodyOrNoTableSaysWhereAndStaysBare) {
+TEST(BodyModelBadInput, NoBodyFileSaysWhereAndStaysBareAndAMissingOneStopsTheScene) {
     test::TestWorld t(test::ShippedContentRoot());
     engine::LogCapture log;
-    const test::ExpectErrors expected({"no body named 'Unicorn'", "has no body table"});
+    const test::ExpectErrors expected({"names no body file (_body)"});
     t.LoadText(R"({"format": "hideseek-scene", "name": "Bad", "objects": [
-        {"name": "Holder", "children": [
-          {"name": "Unicorn", "components": [{"type": "BodyModel", "_bodyLooks": {"asset": "assets/bodies.json"}}]},
-          {"name": "Bare", "components": [{"type": "BodyModel", "_bodyName": "Bunny"}]}]}]})");
+        {"name": "Holder", "children": [{"name": "Bare", "components": [{"type": "BodyModel"}]}]}]})");
     t.Step();
-    EXPECT_TRUE(log.ContainsPart("'Holder/Unicorn'"));
-    EXPECT_TRUE(log.ContainsPart("no body named 'Unicorn'"));
-    EXPECT_TRUE(log.ContainsPart("'Holder/Bare' has no body table"));
-    EXPECT_EQ(t.Find("Holder/Unicorn").ChildCount(), 0);
+    EXPECT_TRUE(log.ContainsPart("body model on 'Holder/Bare' names no body file (_body)"));
     EXPECT_EQ(t.Find("Holder/Bare").ChildCount(), 0);
+
+    test::TestWorld missing(test::ShippedContentRoot());
+    engine::StagedScene staged;
+    std::string error;
+    ASSERT_FALSE(missing.loader().StageSceneText(missing.world(), Lineup({"Unicorn"}), "unicorn.json", staged, error));
+    EXPECT_NE(error.find("object 'Unicorn': component BodyModel: field _body: assets/bodies/unicorn.json: no such file"),
+              std::string::npos)
+        << error;
 }
 
-TEST(BodyModelTable, TheModelsAndThePortraitsShareOneTable) {
-    test::TestWorld t(test::ShippedContentRoot());
-    t.LoadText(Lineup({"Cat"}));
-    std::string error;
-    const auto table = SharedBodyLooks(t.loader(), error);
-    ASSERT_TRUE(table) << error;
-    EXPECT_EQ(t.Find("Cat").GetComponent<BodyModel>()->Look(), table->Find("Cat"));
-
-    test::TestWorld broken(test::FixtureContentRoot());  // has no body table
-    EXPECT_FALSE(SharedBodyLooks(broken.loader(), error));
-    EXPECT_NE(error.find("bodies.json"), std::string::npos) << error;
+// One body file, read once: the catalogue's entry and the body the player wears.
+TEST(BodyModelFiles, TheCatalogueAndThePlayersBodiesShareEachFile) {
+    test::MatchWorld t;
+    t.ToReady();
+    const auto shop = std::static_pointer_cast<const ShopDataAsset>(t.loader().CachedAsset("assets/shop.json", typeid(ShopDataAsset)));
+    ASSERT_TRUE(shop) << "read with the screens";
+    const engine::SceneObject& bodies = t.Find("Player/Bodies");
+    const auto& catalogue = shop->ListItemData;
+    ASSERT_EQ(bodies.ChildCount(), static_cast<int>(catalogue.size()) + 1) << "a body an entry, and the shadow last";
+    for (size_t i = 0; i < catalogue.size(); ++i) {
+        const BodyModel* model = bodies.Child(static_cast<int>(i)).GetComponent<BodyModel>();
+        ASSERT_TRUE(model) << i;
+        EXPECT_EQ(model->Body(), catalogue[i].Body.Get()) << catalogue[i].ItemName;
+        EXPECT_EQ(bodies.Child(static_cast<int>(i)).ActiveSelf(), i == 0);
+    }
+    EXPECT_EQ(bodies.Child(bodies.ChildCount() - 1).Name(), "Shadow");
 }
 
 TEST(BodyModelInTemplates, AWornBodyIsBuiltWhenFirstShownAndOnlyOnce) {

@@ -29,7 +29,7 @@ constexpr const char* kCharacter = R"({"format": "hideseek-scene", "name": "Pose
      "children": [
         {"name": "Bodies", "components": [{"type": "CharacterPose", "_transfShadow": {"ref": "shadow"}}],
          "children": [
-            {"name": "Bear", "components": [{"type": "BodyModel", "_bodyLooks": {"asset": "assets/bodies.json"}}]},
+            {"name": "Bear", "components": [{"type": "BodyModel", "_body": {"asset": "assets/bodies/bear.json"}}]},
             {"id": "shadow", "name": "Shadow", "components": [{"type": "Look", "shape": "Plane", "tint": [1, 1, 1, 0],
                                                                "shadowRadius": 0.4}]}]}]}]})";
 

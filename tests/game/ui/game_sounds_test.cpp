@@ -1,5 +1,5 @@
-// The game's own sounds: there, of a sensible length and loudness, and a tune
-// that loops without a gap.
+// The game's sounds: the shipped files are there, of a sensible length and
+// loudness, and the generator's tune loops without a gap.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "engine/audio/audio_clip.h"
-#include "game/ui/game_sounds.h"
+#include "tools/art/game_sounds.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -19,8 +19,8 @@ double Rms(const std::vector<int16_t>& s, size_t from, size_t count) {
     return std::sqrt(sum / static_cast<double>(count)) / 32767;
 }
 
-TEST(GameSoundsTest, TheTestRegistryHasEveryClipOfSensibleLengthAndLoudness) {
-    test::Registry();  // registers the game's sounds too, as the game's start-up does
+TEST(GameSoundsTest, TheShippedFilesHoldEveryClipOfSensibleLengthAndLoudness) {
+    test::Registry();  // reads the shipped sound files, as a session of the game does
     struct Case {
         const char* name;
         double minSeconds, maxSeconds;
@@ -68,7 +68,7 @@ TEST(GameSoundsTest, TheCuesSoundAsTheyMean) {
 }
 
 TEST(GameSoundsTest, TheTuneLoopsWithoutAGapOrAJump) {
-    const auto music = game_sounds::MakeMusic();
+    const auto music = art::MakeMusic();
     const auto& s = music->Samples();
     const size_t tenth = static_cast<size_t>(music->SampleRate() / 10);
     const double overall = Rms(s, 0, s.size());

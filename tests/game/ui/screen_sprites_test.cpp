@@ -1,5 +1,5 @@
-// The shipped screens draw every sprite they name: the built-in ones and the
-// body portraits, as the game registers them.
+// The shipped screens draw every sprite they name: each is in the sprite table
+// and its PNG file reads, as the window reads them.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "engine/io/content.h"
 #include "engine/ui/sprite_library.h"
-#include "game/register_game.h"
+#include "engine/ui/sprite_table.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -39,8 +39,12 @@ TEST(ScreenSprites, EverySpriteTheShippedContentNamesIsDrawn) {
     ASSERT_GT(names.size(), 10u);
     engine::SpriteLibrary library;
     std::string error;
-    ASSERT_TRUE(RegisterGameSprites(library, engine::Content(test::ShippedContentRoot()), error)) << error;
-    for (const std::string& name : names) EXPECT_TRUE(library.Knows(name)) << name;
+    ASSERT_TRUE(engine::LoadSpriteTable(engine::Content(test::ShippedContentRoot()), library,
+                                        engine::SpriteReading::Pictures, error))
+        << error;
+    for (const std::string& name : names) EXPECT_TRUE(library.Find(name)) << name;
+    // The pictures the UI pass draws for itself: slider handles, the ad's card and close button.
+    for (const char* name : {"knob", "ring", "rounded", "close"}) EXPECT_TRUE(library.Find(name)) << name;
     EXPECT_FALSE(library.Knows("no_such_sprite"));
 }
 

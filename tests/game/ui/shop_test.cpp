@@ -9,7 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/host/autopilot.h"
 #include "engine/ui/sprite_library.h"
-#include "game/characters/body_look.h"
+#include "engine/ui/sprite_table.h"
 #include "game/ui/audio_manager.h"
 #include "game/ui/player_pref_manager.h"
 #include "game/ui/ui_shop_controller.h"
@@ -159,9 +159,10 @@ TEST_F(Shop, SelectingAnOwnedBodyMovesTheMarkAndSavesOnlyTheEquip) {
 }
 
 TEST_F(Shop, EquippingABodyWithoutAPreviewEquipsAndSavesButKeepsThePreview) {
+    Open();  // the previews are made as the shop first shows, one a catalogue entry
     t.Find("Screens/ShopScreen/Preview/Ghost").Destroy();
     t.Find("Screens/ShopScreen/Preview/Astronaut").Destroy();
-    Open();
+    t.Step();
     shop().BuyItemClick(kGhost);  // 9999: the whole starting balance
     EXPECT_EQ(PlayerPrefManager::Coin(t.world()), 0);
     EXPECT_EQ(shop().SaveData().EquipedID, kGhost);
@@ -235,7 +236,9 @@ TEST(ShopCatalogue, EditsNumberTheEntriesInOrder) {
 TEST(BodyPortraits, EveryShopBodyHasItsOwnPortrait) {
     engine::SpriteLibrary library;
     std::string error;
-    ASSERT_TRUE(RegisterBodyPortraits(library, engine::Content(test::ShippedContentRoot()), error)) << error;
+    ASSERT_TRUE(engine::LoadSpriteTable(engine::Content(test::ShippedContentRoot()), library,
+                                        engine::SpriteReading::Pictures, error))
+        << error;
     MatchWorld t;
     t.ToReady();
     t.Find("Screens/ShopScreen").SetActive(true);
