@@ -52,9 +52,10 @@ void BM_WindowFrames(benchmark::State& state) {
         auto prefs = engine::PreferenceStore::OpenInMemory();
         {
             engine::World world;
-            engine::InstallSystems(world, game.settings);
+            engine::InstallSystems(world, game.settings, game.Systems());
             engine::InstallPreferences(world, prefs.get());
             engine::RenderSystem& render = world.AddSystem<engine::RenderSystem>(world);
+            render.UseSprites(&game.sprites);
             if (!render.Init(game.materials, engine::FindUIFont(), error)) {
                 state.SkipWithError(error.c_str());
                 break;

@@ -37,7 +37,7 @@ MatchRun PlayMatches(GameMode mode, int matches, uint64_t seed) {
     MatchRun run;
     {
         engine::World world;
-        engine::InstallSystems(world, game.settings);
+        engine::InstallSystems(world, game.settings, game.Systems());
         engine::InstallPreferences(world, prefs.get());
         world.GetRandom().Seed(seed);
         world.SetSceneSource(game.loader.get());

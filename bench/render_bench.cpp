@@ -47,7 +47,7 @@ void WithScenePass(benchmark::State& state, int level, Play&& play) {
     auto prefs = engine::PreferenceStore::OpenInMemory();
     {
         engine::World world;
-        engine::InstallSystems(world, game.settings);
+        engine::InstallSystems(world, game.settings, game.Systems());
         engine::InstallPreferences(world, prefs.get());
         world.AddSystem<engine::RenderSystem>(world);
         world.GetRandom().Seed(2024);

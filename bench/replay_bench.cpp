@@ -35,7 +35,7 @@ struct CaughtMatch {
     bool Play(int level) {
         for (uint64_t seed = 1; seed < 40; ++seed) {
             world = std::make_unique<engine::World>();
-            engine::InstallSystems(*world, game.settings);
+            engine::InstallSystems(*world, game.settings, game.Systems());
             engine::InstallPreferences(*world, prefs.get());
             world->GetRandom().Seed(seed);
             world->SetSceneSource(game.loader.get());

@@ -42,13 +42,20 @@ engine::ComponentRegistry& GameRegistry() {
         engine::ComponentRegistry& r = engine::ComponentRegistry::Global();
         engine::RegisterEngineComponents(r);
         RegisterGameComponents(r);
-        // Scenes name the clips: the shipped sound table's.
-        std::string error;
-        if (!engine::LoadSoundTable(engine::Content(ShippedContentRoot()), engine::AudioClipLibrary::Global(), error))
-            Broken("shipped sounds: " + error);
         return r;
     }();
     return registry;
+}
+
+// Scenes name the clips: the shipped sound table's, as a session has them.
+const engine::AudioClipLibrary& ShippedSounds() {
+    static const engine::AudioClipLibrary& sounds = []() -> const engine::AudioClipLibrary& {
+        static engine::AudioClipLibrary library;
+        std::string error;
+        if (!engine::LoadSoundTable(engine::Content(ShippedContentRoot()), library, error)) Broken("shipped sounds: " + error);
+        return library;
+    }();
+    return sounds;
 }
 
 ScratchContent& ScratchContent::Get() {

@@ -33,7 +33,7 @@ void Play(const Setup& setup, int level, GameMode mode, int matches, uint64_t se
     auto prefs = engine::PreferenceStore::OpenInMemory();
     {
         engine::World world;  // made after pinning: its worker thread starts on the same cores
-        engine::InstallSystems(world, setup.game.settings);
+        engine::InstallSystems(world, setup.game.settings, setup.game.Systems());
         engine::InstallPreferences(world, prefs.get());
         world.GetRandom().Seed(seed);
         world.SetSceneSource(setup.game.loader.get());

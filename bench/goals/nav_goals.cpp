@@ -36,7 +36,7 @@ struct LoadedLevel {
     std::string error;
 
     LoadedLevel(const Setup& setup, int level) {
-        engine::InstallSystems(world, setup.game.settings);
+        engine::InstallSystems(world, setup.game.settings, setup.game.Systems());
         engine::InstallPreferences(world, prefs.get());
         world.SetSceneSource(setup.game.loader.get());
         if (!world.LoadSceneNow(level, &error)) return;

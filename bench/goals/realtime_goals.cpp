@@ -90,7 +90,7 @@ LevelRun PlayInRealTime(const Setup& setup, int level) {
     auto prefs = engine::PreferenceStore::OpenInMemory();
     {
         engine::World world;
-        engine::InstallSystems(world, setup.game.settings);
+        engine::InstallSystems(world, setup.game.settings, setup.game.Systems());
         engine::InstallPreferences(world, prefs.get());
         world.GetRandom().Seed(31);
         world.SetSceneSource(setup.game.loader.get());

@@ -36,6 +36,7 @@ int RunHeadless(const HeadlessOptions& options, std::FILE* out) {
 
     World world;
     SystemOptions systems;
+    systems.sounds = &session.Sounds();
     systems.adsBehaviour = options.ads;
     systems.adSettings = session.Ads();
     InstallSystems(world, session.Settings(), systems);

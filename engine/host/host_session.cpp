@@ -14,11 +14,10 @@ bool HostSession::Open(const SessionOptions& options, std::string& error) {
         error = "content at " + content_->Root() + ": " + why;
         return false;
     }
-    // The sounds and pictures go into the process's libraries, where scenes find
-    // them by name.
+    // The sounds and pictures are the session's, where its scenes find them by name.
     const SpriteReading pictures = options.readPictures ? SpriteReading::Pictures : SpriteReading::FilesThere;
-    if (!LoadSoundTable(*content_, AudioClipLibrary::Global(), why) ||
-        !LoadSpriteTable(*content_, SpriteLibrary::Global(), pictures, why)) {
+    if (!LoadSoundTable(*content_, sounds_, why) ||
+        !LoadSpriteTable(*content_, sprites_, pictures, why)) {
         error = "content at " + content_->Root() + ": " + why;
         return false;
     }
@@ -27,6 +26,7 @@ bool HostSession::Open(const SessionOptions& options, std::string& error) {
         return false;
     }
     loader_ = std::make_unique<SceneLoader>(*content_, ComponentRegistry::Global(), settings_);
+    loader_->UseSounds(&sounds_);
     if (!options.sceneFile.empty()) {
         loader_->UseSingleSceneFile(options.sceneFile);
     } else if (!loader_->LoadBuildList(error)) {

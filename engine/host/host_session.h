@@ -7,10 +7,12 @@
 #include <string>
 
 #include "engine/ads/ad_settings.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/core/project_settings.h"
 #include "engine/io/content.h"
 #include "engine/io/scene_loader.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/ui/sprite_library.h"
 
 namespace engine {
 
@@ -38,11 +40,16 @@ public:
     const ProjectSettings& Settings() const { return settings_; }
     const AdSettings& Ads() const { return ads_; }
     SceneLoader& Loader() { return *loader_; }
+    // The content's sounds, which scenes name, and its pictures, which the screens name.
+    const AudioClipLibrary& Sounds() const { return sounds_; }
+    SpriteLibrary& Sprites() { return sprites_; }
     // "" or why the build index is not a level of the build.
     std::string CheckLevel(int buildIndex) const;
 
 private:
     std::unique_ptr<Content> content_;
+    AudioClipLibrary sounds_;
+    SpriteLibrary sprites_;
     ProjectSettings settings_;
     AdSettings ads_;
     std::unique_ptr<SceneLoader> loader_;

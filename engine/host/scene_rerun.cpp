@@ -1,6 +1,7 @@
 #include "engine/host/scene_rerun.h"
 
 #include "engine/ads/ad_network.h"
+#include "engine/audio/audio_system.h"
 #include "engine/host/systems.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/ui/ui_system.h"
@@ -43,6 +44,7 @@ bool SceneRerun::Start(std::string& error) {
     if (const AdNetwork* ads = AdNetwork::Of(recorded_)) options.adSettings = ads->Settings();
     // The same level from the same geometry: its surfaces come back as built, not rasterized again.
     if (const NavigationSystem* nav = NavigationSystem::Of(recorded_)) options.builtSurfaces = nav->SurfaceCache();
+    if (const AudioSystem* audio = AudioSystem::Of(recorded_)) options.sounds = audio->Sounds();
     InstallSystems(*world_, settings_, options);
     if (AdNetwork* ads = AdNetwork::Of(*world_); ads && AdNetwork::Of(recorded_)) {
         const AdNetwork& theirs = *AdNetwork::Of(recorded_);

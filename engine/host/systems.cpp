@@ -14,7 +14,7 @@ void InstallSystems(World& world, const ProjectSettings& settings, const SystemO
     InstallPhysics(world, settings);
     InstallNavigation(world, settings, options.builtSurfaces);
     InstallUI(world);
-    InstallAudio(world, options.audioDevice);
+    InstallAudio(world, options.audioDevice).UseSounds(options.sounds);
     AdBehaviour ads = AdBehaviour::AsConfigured;
     std::string error;
     if (!ParseAdBehaviour(options.adsBehaviour, ads, error))

@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class AudioClipLibrary;
 class BuiltSurfaceCache;
 
 struct SystemOptions {
@@ -26,6 +27,8 @@ struct SystemOptions {
     // The navigation's surfaces as last built, shared with worlds before it
     // (engine/nav/navigation_system.h); none: the world's own.
     std::shared_ptr<BuiltSurfaceCache> builtSurfaces;
+    // The session's sounds, which the game's code names (HostSession::Sounds); not owned.
+    const AudioClipLibrary* sounds = nullptr;
 };
 
 void InstallSystems(World& world, const ProjectSettings& settings, const SystemOptions& options = {});

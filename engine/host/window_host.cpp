@@ -191,6 +191,7 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
 
     World world;
     SystemOptions systems;
+    systems.sounds = &session.Sounds();
     systems.audioDevice = true;
     systems.adsBehaviour = options.ads;
     systems.adSettings = session.Ads();
@@ -200,6 +201,7 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
     if (AdNetwork* ads = AdNetwork::Of(world)) ads->SetClosesByItself(false);
     RenderSystem& render = world.AddSystem<RenderSystem>(world);
     if (!render.Init(materials, font, error)) return Fail("the renderer cannot start: " + error);
+    render.UseSprites(&session.Sprites());
     const uint64_t seed = options.seed.value_or(SeedFromClock());
     world.GetRandom().Seed(seed);
     world.SetSceneSource(&session.Loader());

@@ -98,6 +98,7 @@ void PlayInto(const SimMatchPlan& plan, SimMatchResult& r) {
     }
     engine::World world;
     engine::SystemOptions systems;
+    systems.sounds = &session.Sounds();
     systems.adSettings = session.Ads();
     systems.builtSurfaces = plan.builtSurfaces;
     engine::InstallSystems(world, session.Settings(), systems);

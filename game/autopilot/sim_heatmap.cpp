@@ -49,7 +49,9 @@ bool WriteSimHeatmap(const std::string& contentRoot, int level, const std::vecto
     options.contentRoot = contentRoot;
     if (!session.Open(options, error)) return false;
     engine::World world;
-    engine::InstallSystems(world, session.Settings());
+    engine::SystemOptions systems;
+    systems.sounds = &session.Sounds();
+    engine::InstallSystems(world, session.Settings(), systems);
     engine::InstallPreferences(world, &session.SavedData());
     world.SetSceneSource(&session.Loader());
     if (!world.LoadSceneNow(level, &error)) return false;

@@ -110,8 +110,8 @@ double NumberField(const GameManager& gm, const char* name) {
 
 class Checker {
 public:
-    Checker(engine::World& world, engine::SceneLoader& loader, engine::JsonNode scene)
-        : world_(world), loader_(loader), scene_(scene) {}
+    Checker(engine::World& world, engine::SceneLoader& loader, const engine::SpriteLibrary& sprites, engine::JsonNode scene)
+        : world_(world), loader_(loader), sprites_(sprites), scene_(scene) {}
 
     std::vector<LevelFault> Run();
 
@@ -138,6 +138,7 @@ private:
 
     engine::World& world_;
     engine::SceneLoader& loader_;
+    const engine::SpriteLibrary& sprites_;
     engine::JsonNode scene_;
     std::map<std::string, std::string> idPaths_;
     const engine::NavigationSystem* nav_ = nullptr;
@@ -485,7 +486,7 @@ void Checker::CheckBodies(engine::SceneObject& root, const std::string& prefix, 
 // screens too; the shop's catalogue too.
 void Checker::CheckPictures(const engine::SceneObject& object) {
     for (const engine::UIImage* image : object.GetComponents<engine::UIImage>())
-        if (!image->Sprite().empty() && !engine::SpriteLibrary::Global().Knows(image->Sprite()))
+        if (!image->Sprite().empty() && !sprites_.Knows(image->Sprite()))
             Fault(object.Path(), "sprite '" + image->Sprite() + "' is not in " + engine::kSpriteTablePath +
                                      ": it would be drawn as a plain rectangle");
     if (const auto* shop = object.GetComponent<UIShopController>()) CheckCatalogue(object, shop->Catalogue());
@@ -509,7 +510,7 @@ void Checker::CheckCatalogue(const engine::SceneObject& shopObject, const engine
         const std::string entry = catalogue.Path() + ": entry " + std::to_string(i) + " '" + entries[i].ItemName + "'";
         if (!entries[i].Body) Fault(shopObject.Path(), entry + " names no body file (Body): the player cannot wear it");
         CheckBodyFile(shopObject.Path(), entries[i].Body);
-        if (!entries[i].Sprite.empty() && !engine::SpriteLibrary::Global().Knows(entries[i].Sprite))
+        if (!entries[i].Sprite.empty() && !sprites_.Knows(entries[i].Sprite))
             Fault(shopObject.Path(), entry + ": sprite '" + entries[i].Sprite + "' is not in " + engine::kSpriteTablePath);
     }
 }
@@ -659,8 +660,9 @@ std::vector<LevelFault> Checker::Run() {
 
 }  // namespace
 
-std::vector<LevelFault> CheckLoadedLevel(engine::World& world, engine::SceneLoader& loader, engine::JsonNode scene) {
-    return Checker(world, loader, scene).Run();
+std::vector<LevelFault> CheckLoadedLevel(engine::World& world, engine::SceneLoader& loader,
+                                         const engine::SpriteLibrary& sprites, engine::JsonNode scene) {
+    return Checker(world, loader, sprites, scene).Run();
 }
 
 bool RunLevelToReady(engine::World& world, double seconds) {
@@ -696,7 +698,9 @@ std::vector<LevelFault> CheckLevel(const std::string& contentRoot, int buildInde
     if (!read) return {{"", "cannot read the level: " + error}};
 
     engine::World world;
-    engine::InstallSystems(world, session.Settings());
+    engine::SystemOptions systems;
+    systems.sounds = &session.Sounds();
+    engine::InstallSystems(world, session.Settings(), systems);
     engine::InstallPreferences(world, &session.SavedData());
     world.GetRandom().Seed(1);
     world.SetSceneSource(&session.Loader());
@@ -710,6 +714,6 @@ std::vector<LevelFault> CheckLevel(const std::string& contentRoot, int buildInde
                                   (errors.Errors() > 0
                                        ? " (" + engine::ErrorsLoggedText(errors.Errors(), errors.FirstError()) + ")"
                                        : std::string())});
-    for (LevelFault& f : CheckLoadedLevel(world, session.Loader(), document.Root())) faults.push_back(std::move(f));
+    for (LevelFault& f : CheckLoadedLevel(world, session.Loader(), session.Sprites(), document.Root())) faults.push_back(std::move(f));
     return faults;
 }

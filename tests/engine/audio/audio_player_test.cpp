@@ -200,7 +200,7 @@ TEST_F(AudioPlayerTest, ADestroyedPlayerFallsSilent) {
     // A second player, then the first destroyed: the second keeps its own voice.
     engine::SceneObject& other = t.world().CreateObject("Other");
     AudioPlayer& second = other.AddComponent<AudioPlayer>();
-    second.SetClip(engine::AudioClipRef::Named("test_second"));
+    second.SetClip(engine::AudioClipRef(test::Sounds().Find("test_second")));
     second.SetLoop(true);
     second.Play();
     t.Find("Speaker").Destroy();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "tests/support/test_world.h"
 #include "engine/core/trace_sink.h"
 
 namespace audio_test {
@@ -14,7 +15,7 @@ inline engine::AudioClipRef MakeClip(const std::string& name, double seconds) {
     std::vector<int16_t> samples(static_cast<size_t>(seconds * 8000));
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(i % 200 * 20 - 2000);
     auto clip = std::make_shared<const engine::AudioClip>(name, 8000, 1, std::move(samples));
-    engine::AudioClipLibrary::Global().Add(clip);
+    test::Sounds().Add(clip);
     return engine::AudioClipRef(clip);
 }
 

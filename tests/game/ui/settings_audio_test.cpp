@@ -245,7 +245,7 @@ TEST(SoundEffects, PlaySoundAloneKeepsTheVolumeTheLastEffectSet) {
     MatchWorld& t = level.t;
     level.ToLoaded();
     Audio(t).PlayBtnClickSound();
-    Audio(t).PlaySound(engine::AudioClipRef::Named("caught"));
+    Audio(t).PlaySound(engine::AudioClipRef(test::Sounds().Find("caught")));
     EXPECT_EQ(Sound(t).Clip().Name(), "caught");
     EXPECT_FLOAT_EQ(Sound(t).Volume(), 0.5f);
 }
