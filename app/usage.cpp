@@ -90,7 +90,7 @@ void PrintUsage() {
         --level N|all      build index, or every level (default 0)
         --mode hider|seeker|both
                            the player's role (default both)
-        --jobs N           worker processes (default: one a core); the numbers
+        --jobs N           worker threads (default: one a core); the numbers
                            do not depend on it
         --seed N           the run's seed; each match's own is made from it
                            (default 1)
@@ -112,8 +112,8 @@ void PrintUsage() {
         --mode hider|seeker|both
                            the player's role (default both)
         --seed N           the run's seed, as for sim (default 1)
-        --jobs N           worker processes (default: one a core); 1 plays in
-                           this process
+        --jobs N           worker threads (default: one a core); 1 plays on
+                           the main thread
 
   hideseek sound export DIR
       Write the game's sounds (click, caught, music) as .wav files, to listen to.
