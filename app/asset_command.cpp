@@ -1,7 +1,9 @@
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "app/commands.h"
+#include "app/host_flags.h"
 #include "engine/audio/sound_table.h"
 #include "engine/core/image.h"
 #include "engine/io/content.h"
@@ -89,21 +91,15 @@ bool CheckTableFiles(const std::string& typeName, const std::string& file, const
     return true;
 }
 
-int RunValidate(Args& args) {
-    if (args.Empty()) throw UsageError{"asset validate needs a FILE"};
-    const std::string file = args.Take();
-    std::string typeName, contentRoot;
-    while (!args.Empty()) {
-        const std::string flag = args.Take();
-        if (flag == "--type")
-            typeName = args.TakeValue(flag);
-        else if (flag == "--content")
-            contentRoot = args.TakeValue(flag);
-        else if (flag == "--prefs")
-            args.TakeValue(flag);
-        else
-            throw UsageError{"unknown option '" + flag + "'"};
-    }
+struct AssetFlags {
+    std::string file, typeName, dir;
+    CommonFlags common;
+};
+
+int RunValidate(const AssetFlags& f) {
+    const std::string& file = f.file;
+    std::string typeName = f.typeName;
+    const std::string& contentRoot = f.common.contentRoot;
     const std::string extension = fs::path(file).extension().string();
     if (typeName.empty() && extension == ".png") return ValidatePicture(file);
     if (typeName.empty() && extension == ".wav") return ValidateSound(file);
@@ -119,18 +115,8 @@ int RunValidate(Args& args) {
     return 0;
 }
 
-int RunMake(Args& args) {
-    std::string root;
-    if (!args.Empty() && args.Peek().rfind("--", 0) != 0) root = args.Take();
-    while (!args.Empty()) {
-        const std::string flag = args.Take();
-        if (flag == "--content" && root.empty())
-            root = args.TakeValue(flag);
-        else if (flag == "--prefs" || flag == "--content")
-            args.TakeValue(flag);
-        else
-            throw UsageError{"asset make takes one DIR, not '" + flag + "'"};
-    }
+int RunMake(const AssetFlags& f) {
+    std::string root = f.dir.empty() ? f.common.contentRoot : f.dir;
     if (root.empty()) root = engine::Content::FindDefaultRoot(nullptr);
     int written = 0, kept = 0;
     std::string error;
@@ -146,11 +132,9 @@ int RunMake(Args& args) {
     return 0;
 }
 
-int RunNew(Args& args) {
-    if (args.Empty()) throw UsageError{"asset new needs a MENU_PATH such as \"Firebase Data/Event Data\""};
-    const std::string menu = args.Take();
-    const std::string dir = args.Empty() ? "." : args.Take();
-    if (!args.Empty()) throw UsageError{"asset new takes MENU_PATH and an optional DIR"};
+int RunNew(const AssetFlags& f) {
+    const std::string& menu = f.file;
+    const std::string dir = f.dir.empty() ? "." : f.dir;
     const auto& registry = engine::DataAssetRegistry::Global();
     const engine::DataAssetType* type = registry.FindByMenu(menu);
     if (!type) {
@@ -167,16 +151,50 @@ int RunNew(Args& args) {
     return 0;
 }
 
+// asset VERB, its operands and flags declared by `declare`, which runs `run`.
+Command AssetCommand(const std::string& verb, const std::string& synopsis, std::string about,
+                     const std::function<void(FlagTable&, AssetFlags&)>& declare, int (*run)(const AssetFlags&)) {
+    auto f = std::make_shared<AssetFlags>();
+    Command c;
+    c.words = {"asset", verb};
+    c.synopsis = "asset " + verb + " " + synopsis;
+    c.about = std::move(about);
+    declare(c.flags, *f);
+    AddCommonFlags(c.flags, f->common);
+    c.run = [f, run] { return run(*f); };
+    return c;
+}
+
 }  // namespace
 
-int RunAssetCommand(Args& args) {
-    const char* usage = "asset needs validate FILE, make [DIR] or new MENU_PATH [DIR]";
-    if (args.Empty()) throw UsageError{usage};
-    const std::string verb = args.Take();
-    if (verb == "validate") return RunValidate(args);
-    if (verb == "make") return RunMake(args);
-    if (verb == "new") return RunNew(args);
-    throw UsageError{usage};
+std::vector<Command> AssetCommands() {
+    return {
+        AssetCommand("validate", "FILE [--type NAME]",
+                     "Check a content file and say what is wrong with it, with its path: a picture (.png), a sound "
+                     "(.wav), a body (assets/bodies/), the sprite or sound table with every file it names, the shop "
+                     "catalogue with its body files; a data asset's edit checks run as the editor runs them, and the "
+                     "asset is written back. The kind is told by where the file lies in its content folder (else "
+                     "EventDataAsset); --type NAME says it.",
+                     [](FlagTable& t, AssetFlags& f) {
+                         t.Take("FILE", f.file, "asset validate needs a FILE")
+                             .Text("--type", "NAME", "the data asset type, instead of the one the file's place says",
+                                   f.typeName);
+                     },
+                     RunValidate),
+        AssetCommand("make", "[DIR]",
+                     "Write the generated pictures, sounds and bodies into the content folder (DIR, or --content's, "
+                     "or the one beside the build), but the files listed in assets/handmade.txt "
+                     "(docs/making-content.md).",
+                     [](FlagTable& t, AssetFlags& f) { t.Take("DIR", f.dir); }, RunMake),
+        AssetCommand("new", "MENU_PATH [DIR]",
+                     "Create a new data asset of the kind the asset menu names, in DIR (default: here), e.g. hideseek "
+                     "asset new \"Firebase Data/Event Data\" content/assets",
+                     [](FlagTable& t, AssetFlags& f) {
+                         t.Take("MENU_PATH", f.file, "asset new needs a MENU_PATH such as \"Firebase Data/Event Data\"")
+                             .Take("DIR", f.dir);
+                     },
+                     RunNew),
+    };
 }
 
 }  // namespace app

@@ -11,6 +11,19 @@ Args::Args(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) words_.emplace_back(argv[i]);
 }
 
+bool Args::StartsWith(const std::vector<std::string>& first) const {
+    if (words_.size() - next_ < first.size()) return false;
+    for (size_t i = 0; i < first.size(); ++i)
+        if (words_[next_ + i] != first[i]) return false;
+    return true;
+}
+
+bool Args::Contains(const std::string& word) const {
+    for (size_t i = next_; i < words_.size(); ++i)
+        if (words_[i] == word) return true;
+    return false;
+}
+
 std::string Args::TakeValue(const std::string& flag) {
     if (Empty()) throw UsageError{flag + " needs a value"};
     return Take();
@@ -46,12 +59,6 @@ double ParsePositive(const std::string& flag, const std::string& text, double mo
         throw UsageError{flag + " needs a number above 0 and at most " + limit + ", not '" + text + "'"};
     }
     return v;
-}
-
-std::string TakeName(Args& args, const std::string& flag, const char* what) {
-    std::string value = args.TakeValue(flag);
-    if (value.empty()) throw UsageError{flag + " needs " + what + ", not an empty word"};
-    return value;
 }
 
 }  // namespace app

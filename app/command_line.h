@@ -12,10 +12,15 @@ namespace app {
 class Args {
 public:
     Args(int argc, char** argv);
+    explicit Args(std::vector<std::string> words) : words_(std::move(words)) {}
 
     bool Empty() const { return next_ >= words_.size(); }
     const std::string& Peek() const { return words_[next_]; }
     std::string Take() { return words_[next_++]; }
+    // True when the words left begin with `first`.
+    bool StartsWith(const std::vector<std::string>& first) const;
+    // True when `word` is among the words left.
+    bool Contains(const std::string& word) const;
     // The value after a flag; throws UsageError when there is none.
     std::string TakeValue(const std::string& flag);
 
@@ -37,7 +42,5 @@ int ParseInt(const std::string& flag, const std::string& text, int lo, int hi);
 uint64_t ParseUnsigned(const std::string& flag, const std::string& text);
 // A finite number above 0 and at most `most`.
 double ParsePositive(const std::string& flag, const std::string& text, double most);
-// A value that names something (a file, a folder): not empty.
-std::string TakeName(Args& args, const std::string& flag, const char* what);
 
 }  // namespace app

@@ -1,6 +1,9 @@
+// hideseek --headless: the game without a window, at a fixed frame time.
+
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <memory>
 
 #include "app/commands.h"
 #include "app/host_flags.h"
@@ -56,59 +59,38 @@ void AddSettingsSteps(const std::string& value, MatchFlow& flow) {
     flow.beforeFirstMatch.push_back({"SettingScreen/BackButton", {}});
 }
 
-}  // namespace
-
-int RunHeadlessCommand(Args& args) {
+// What the flags of --headless set.
+struct HeadlessFlags {
     engine::HeadlessOptions options;
     HostFlags host;
+    CommonFlags common;
     bool levelGiven = false;
     std::string mode;
     int matches = 1;
     MatchFlow flow;
-    bool lengthGiven = false;
-    while (!args.Empty()) {
-        const std::string flag = args.Take();
-        if (flag == "--headless") {
-        } else if (flag == "--level") {
-            options.level = ParseInt(flag, args.TakeValue(flag), 0, INT_MAX);
-            levelGiven = true;
-        } else if (flag == "--scene") {
-            options.sceneFile = TakeName(args, flag, "a scene file");
-        } else if (TakeHostFlag(flag, args, host)) {
-        } else if (flag == "--frames") {
-            if (lengthGiven) throw UsageError{"give --frames or --seconds, not both"};
-            options.frames = ParseInt(flag, args.TakeValue(flag), int64_t{0}, kMostFrames);
-            lengthGiven = true;
-        } else if (flag == "--seconds") {
-            if (lengthGiven) throw UsageError{"give --frames or --seconds, not both"};
-            options.seconds = ParsePositive(flag, args.TakeValue(flag), kMostSeconds);
-            lengthGiven = true;
-        } else if (flag == "--mode") {
-            mode = args.TakeValue(flag);
-            if (mode != "hider" && mode != "seeker") throw UsageError{"--mode is hider or seeker, not '" + mode + "'"};
-        } else if (flag == "--matches") {
-            matches = ParseInt(flag, args.TakeValue(flag), 1, 100000);
-        } else if (flag == "--then") {
-            flow.then = args.TakeValue(flag);
-            if (flow.then != "replay" && flow.then != "next" && flow.then != "video" && flow.then != "replay-catch")
-                throw UsageError{"--then is replay, next, video or replay-catch, not '" + flow.then + "'"};
-            flow.thenAfterLast = true;
-        } else if (flag == "--shop") {
-            AddShopSteps(args.TakeValue(flag), flow);
-        } else if (flag == "--settings") {
-            AddSettingsSteps(args.TakeValue(flag), flow);
-        } else {
-            throw UsageError{"unknown option '" + flag + "'"};
-        }
+    std::string then;  // the button after every match, the last too; empty: replay, and nothing after the last
+    bool framesGiven = false, secondsGiven = false;
+};
+
+int RunHeadless(HeadlessFlags& f) {
+    engine::HeadlessOptions& options = f.options;
+    const HostFlags& host = f.host;
+    const std::string& mode = f.mode;
+    const int matches = f.matches;
+    MatchFlow& flow = f.flow;
+    if (!f.then.empty()) {
+        flow.then = f.then;
+        flow.thenAfterLast = true;
     }
+    if (f.framesGiven && f.secondsGiven) throw UsageError{"give --frames or --seconds, not both"};
     options.seed = host.seed;
     if (host.frameTime) options.frameTime = *host.frameTime;
     options.ads = host.ads;
     options.trace = host.trace;
     options.quiet = host.quiet;
-    options.prefsPath = host.prefsPath;
-    options.contentRoot = host.contentRoot;
-    if (levelGiven && !options.sceneFile.empty()) throw UsageError{"give --level or --scene, not both"};
+    options.prefsPath = f.common.prefsPath;
+    options.contentRoot = f.common.contentRoot;
+    if (f.levelGiven && !options.sceneFile.empty()) throw UsageError{"give --level or --scene, not both"};
     if (mode.empty() && matches != 1) throw UsageError{"--matches goes with --mode"};
     if (mode.empty() && (flow.thenAfterLast || !flow.beforeFirstMatch.empty()))
         throw UsageError{"--then, --shop and --settings go with --mode"};
@@ -121,6 +103,58 @@ int RunHeadlessCommand(Args& args) {
         return driver.get();
     };
     return engine::RunHeadless(options, stdout);
+}
+
+}  // namespace
+
+Command HeadlessCommand() {
+    auto f = std::make_shared<HeadlessFlags>();
+    Command c;
+    c.synopsis = "--headless [--level N | --scene FILE] [options]";
+    c.about = "Run the game without a window, at a fixed frame time.";
+    c.notes = "The last line of output is a JSON summary (with --mode: the result of every match), with the number of "
+              "error lines the run logged as \"errors\". Exit status 2 on bad arguments (a number out of its range "
+              "among them) or a scene that cannot be loaded; 3 when the matches did not end in the time they are "
+              "given; 4 when the run logged an error line (the first is named).";
+    FlagTable& t = c.flags;
+    t.Switch("--headless", "without a window (anywhere among the words)", [] {});
+    t.Value("--level", "N", "build index of the level (default 0)", [f](const std::string& text) {
+        f->options.level = ParseInt("--level", text, 0, INT_MAX);
+        f->levelGiven = true;
+    });
+    t.Name("--scene", "FILE", "a scene file instead of a level of the build", f->options.sceneFile, "a scene file");
+    t.Choice("--mode",
+             "let the autopilot play whole matches in this role, to the end-of-match screen, loading the level anew "
+             "for each",
+             f->mode, {"hider", "seeker"});
+    t.Number("--matches", "N", "how many matches to play with --mode (default 1)", f->matches, 1, 100000);
+    t.Choice("--then",
+            "after each match, press this button of the end screen (default: replay, and nothing after the last "
+            "match); replay-catch first watches \"See how\" where the end screen offers it (the player caught, or "
+            "hiders left when the clock ran out), then replays",
+             f->then, {"replay", "next", "video", "replay-catch"});
+    t.Value("--shop", "buy:ID | select:ID",
+            "before the first match, open the shop from the start screen and buy or equip body ID (may be repeated)",
+            [f](const std::string& text) { AddShopSteps(text, f->flow); });
+    t.Value("--settings", "sound | music | cones | joystick:V",
+            "before the first match, open the settings from the start screen, switch sound, music or the cones' "
+            "colour-safe palette, or set the joystick size to V (0 to 1), and go back (may be repeated; the settings "
+            "are saved)",
+            [f](const std::string& text) { AddSettingsSteps(text, f->flow); });
+    t.Value("--frames", "N", "run N frames, or", [f](const std::string& text) {
+        f->options.frames = ParseInt("--frames", text, int64_t{0}, kMostFrames);
+        f->framesGiven = true;
+    });
+    t.Value("--seconds", "S",
+            "run S seconds of game time (default 10; with --mode the matches decide, and this is not needed)",
+            [f](const std::string& text) {
+                f->options.seconds = ParsePositive("--seconds", text, kMostSeconds);
+                f->secondsGiven = true;
+            });
+    AddHostFlags(t, f->host, "seconds per frame (default 1/60)");
+    AddCommonFlags(t, f->common);
+    c.run = [f] { return RunHeadless(*f); };
+    return c;
 }
 
 }  // namespace app

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "app/commands.h"
+#include "app/host_flags.h"
 #include "engine/core/log.h"
 #include "engine/host/host_session.h"
 #include "game/match/level_check.h"
@@ -29,31 +31,16 @@ bool PrintFaults(const std::string& label, const std::vector<LevelFault>& faults
     return faults.empty();
 }
 
-}  // namespace
-
-int RunLevelCommand(Args& args) {
-    if (args.Empty() || args.Peek() != "check") throw UsageError{"level needs check FILE or check --all"};
-    args.Take();
+struct LevelCheckFlags {
     std::string file;
-    std::string contentRoot;
     bool all = false;
-    while (!args.Empty()) {
-        const std::string word = args.Take();
-        if (word == "--all") {
-            all = true;
-        } else if (word == "--content") {
-            contentRoot = TakeName(args, word, "the content folder");
-        } else if (word == "--prefs") {
-            TakeName(args, word, "the saved data's file");  // the checker keeps saved data in memory
-        } else if (word.rfind("--", 0) == 0) {
-            throw UsageError{"unknown option '" + word + "'"};
-        } else if (!file.empty()) {
-            throw UsageError{"level check takes one FILE (or --all), not '" + file + "' and '" + word + "'"};
-        } else {
-            file = word;
-        }
-    }
-    if (all == !file.empty()) throw UsageError{"level check needs a FILE or --all (one of them)"};
+    CommonFlags common;
+};
+
+int RunLevelCheck(const LevelCheckFlags& f) {
+    const std::string& file = f.file;
+    const std::string& contentRoot = f.common.contentRoot;
+    if (f.all == !file.empty()) throw UsageError{"level check needs a FILE or --all (one of them)"};
     engine::log::SetStderrEnabled(false);  // the faults are the output; the game's log lines would bury them
 
     if (!file.empty()) {
@@ -89,6 +76,21 @@ int RunLevelCommand(Args& args) {
         clean = PrintFaults(label, faults) && clean;
     }
     return clean ? 0 : 1;
+}
+
+}  // namespace
+
+Command LevelCheckCommand() {
+    auto f = std::make_shared<LevelCheckFlags>();
+    Command c;
+    c.words = {"level", "check"};
+    c.synopsis = "level check FILE | --all";
+    c.about = "Load a level headless and list every fault a player would meet, one a line with the object's path "
+              "(docs/making-a-level.md). Exit status 0 when clean, 1 with faults, 2 when the file cannot be read.";
+    c.flags.Take("FILE", f->file).Switch("--all", "check every level of the build", f->all);
+    AddCommonFlags(c.flags, f->common);  // the checker keeps saved data in memory
+    c.run = [f] { return RunLevelCheck(*f); };
+    return c;
 }
 
 }  // namespace app

@@ -2,9 +2,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include "app/commands.h"
+#include "app/host_flags.h"
 #include "engine/core/json_writer.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -144,39 +146,65 @@ int Look(const std::string& path, const std::optional<std::string>& key, const s
     return 0;
 }
 
-}  // namespace
+struct PrefsFlags {
+    std::string key, value;
+    CommonFlags common;
 
-int RunPrefsCommand(Args& args) {
-    std::string prefsPath, contentRoot;
-    std::vector<std::string> words;
-    while (!args.Empty()) {
-        const std::string w = args.Take();
-        if (w == "--prefs")
-            prefsPath = TakeName(args, w, "the saved data's file");
-        else if (w == "--content")
-            contentRoot = TakeName(args, w, "the content folder");
-        else
-            words.push_back(w);
+    std::string Path() const { return common.prefsPath.empty() ? engine::DefaultPreferencePath() : common.prefsPath; }
+    // The catalogue, when what is read holds the saved shop.
+    std::vector<ShopItemData> Catalogue(bool all) const {
+        return all || key == PlayerPrefManager::KEY_SHOP_VALUE ? LoadCatalogue(common.contentRoot)
+                                                                : std::vector<ShopItemData>();
     }
-    if (words.empty()) throw UsageError{"prefs needs dump, get KEY, set KEY VALUE or reset"};
-    const std::string verb = words[0];
-    const size_t expected = verb == "get" ? 2 : verb == "set" ? 3 : 1;
-    if ((verb != "dump" && verb != "get" && verb != "set" && verb != "reset") || words.size() != expected)
-        throw UsageError{"prefs needs dump, get KEY, set KEY VALUE or reset"};
-    const std::string path = prefsPath.empty() ? engine::DefaultPreferencePath() : prefsPath;
+};
 
-    const bool shop = verb == "dump" || (words.size() > 1 && words[1] == PlayerPrefManager::KEY_SHOP_VALUE);
-    const std::vector<ShopItemData> catalogue = shop ? LoadCatalogue(contentRoot) : std::vector<ShopItemData>();
-    if (verb == "dump") return Look(path, std::nullopt, catalogue);
-    if (verb == "get") return Look(path, words[1], catalogue);
-    if (verb == "set") return SetValue(path, words[1], words[2], catalogue);
-    auto store = engine::PreferenceStore::Open(path);
+int Reset(const PrefsFlags& f) {
+    auto store = engine::PreferenceStore::Open(f.Path());
     if (!store->DeleteAll()) {
         std::fprintf(stderr, "hideseek: saved data could not be reset\n");
         return 1;
     }
     std::printf("saved data at %s reset\n", store->Path().c_str());
     return 0;
+}
+
+// prefs VERB with its operands, which run `run`.
+Command PrefsCommand(const std::string& verb, std::vector<std::string> operands, std::string about,
+                     std::function<int(const PrefsFlags&)> run) {
+    auto f = std::make_shared<PrefsFlags>();
+    Command c;
+    c.words = {"prefs", verb};
+    c.synopsis = "prefs " + verb;
+    c.about = std::move(about);
+    std::string* into[] = {&f->key, &f->value};
+    for (size_t i = 0; i < operands.size(); ++i) {
+        c.synopsis += " " + operands[i];
+        c.flags.Take(operands[i], *into[i], "prefs " + verb + " needs a " + operands[i]);
+    }
+    AddCommonFlags(c.flags, f->common);
+    c.run = [f, run = std::move(run)] { return run(*f); };
+    return c;
+}
+
+}  // namespace
+
+std::vector<Command> PrefsCommands() {
+    const std::string none = " Exit status 1 when there is no saved data or the file cannot be used.";
+    return {
+        PrefsCommand("dump", {},
+                     "Print every saved key and what the game reads under it, as one JSON object, with the game's "
+                     "warning for a damaged value; makes, moves and writes nothing." + none,
+                     [](const PrefsFlags& f) { return Look(f.Path(), std::nullopt, f.Catalogue(true)); }),
+        PrefsCommand("get", {"KEY"},
+                     "Print what the game reads under KEY, as dump does. Exit status 1 when there is no such value, "
+                     "no saved data, or the file cannot be used.",
+                     [](const PrefsFlags& f) { return Look(f.Path(), f.key, f.Catalogue(false)); }),
+        PrefsCommand("set", {"KEY", "VALUE"},
+                     "Save VALUE under KEY; refuses, with exit status 1 and the reason, a value the game would read "
+                     "as damaged.",
+                     [](const PrefsFlags& f) { return SetValue(f.Path(), f.key, f.value, f.Catalogue(false)); }),
+        PrefsCommand("reset", {}, "Delete every saved key.", Reset),
+    };
 }
 
 }  // namespace app

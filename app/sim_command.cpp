@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "app/build_levels.h"
 #include "app/commands.h"
 #include "app/match_log_report.h"
+#include "app/match_run_flags.h"
 #include "app/match_workers.h"
 #include "engine/core/json_writer.h"
 #include "engine/core/log.h"
@@ -50,39 +52,19 @@ std::string FramingText(const FramingTally& t) {
     return text;
 }
 
-}  // namespace
-
-int RunSimCommand(Args& args) {
-    std::string levelText = "0", modeText = "both", heatmapDir, content;
-    int matches = 0, jobs = 0;
-    uint64_t seed = 1;
+// What sim's flags set.
+struct SimFlags {
+    MatchRunFlags run;
     bool json = false;
-    while (!args.Empty()) {
-        const std::string flag = args.Take();
-        if (flag == "--level") {
-            levelText = args.TakeValue(flag);
-        } else if (flag == "--mode") {
-            modeText = args.TakeValue(flag);
-            if (modeText != "hider" && modeText != "seeker" && modeText != "both")
-                throw UsageError{"--mode is hider, seeker or both, not '" + modeText + "'"};
-        } else if (flag == "--matches") {
-            matches = ParseInt(flag, args.TakeValue(flag), 1, 100000);
-        } else if (flag == "--jobs") {
-            jobs = ParseInt(flag, args.TakeValue(flag), 1, 256);
-        } else if (flag == "--seed") {
-            seed = ParseUnsigned(flag, args.TakeValue(flag));
-        } else if (flag == "--json") {
-            json = true;
-        } else if (flag == "--heatmap") {
-            heatmapDir = TakeName(args, flag, "a folder");
-        } else if (flag == "--content") {
-            content = TakeName(args, flag, "the content folder");
-        } else if (flag == "--prefs") {
-            TakeName(args, flag, "the saved data's file");  // every match keeps its saved data in memory
-        } else {
-            throw UsageError{"unknown option '" + flag + "'"};
-        }
-    }
+    std::string heatmapDir;
+};
+
+int RunSim(const SimFlags& flags) {
+    std::string levelText = flags.run.levelText, modeText = flags.run.modeText, heatmapDir = flags.heatmapDir,
+                content = flags.run.common.contentRoot;
+    int matches = static_cast<int>(flags.run.matches), jobs = flags.run.jobs;
+    const uint64_t seed = flags.run.seed;
+    const bool json = flags.json;
     if (matches == 0) throw UsageError{"sim needs --matches N"};
     engine::log::SetStderrEnabled(false);
 
@@ -246,6 +228,28 @@ int RunSimCommand(Args& args) {
         std::fprintf(stderr, "hideseek: sim: characters stood in water without swimming for %d frames\n", dryFrames);
     if (notEnded > 0 || afterEnd > 0 || dryFrames > 0 || !error.empty()) return 1;
     return errorLines > 0 ? engine::kStatusErrorsLogged : 0;
+}
+
+}  // namespace
+
+Command SimCommand() {
+    auto f = std::make_shared<SimFlags>();
+    f->run.levelText = "0";
+    Command c;
+    c.words = {"sim"};
+    c.synopsis = "sim --matches N [options]";
+    c.about = "Play matches with the autopilot and print what balancing needs: win rate, stars, match length, catches "
+              "by touch and by sight, frees, matches the clock decided, matches that did not end.";
+    c.notes = "The matches' warnings and errors are told on stderr with the match that logged them. Exit status 1 when "
+              "matches did not end, 4 when a match logged an error line (the first is named).";
+    AddMatchRunFlags(c.flags, f->run, 100000, "how many matches of each level and role",
+                     "worker threads (default: one a core); the numbers do not depend on it");
+    c.flags.Switch("--json", "one JSON document instead of the table", f->json)
+        .Name("--heatmap", "DIR",
+              "DIR/level-N.png: the map from above, blue where hiders stood still, red where they were caught",
+              f->heatmapDir, "a folder");
+    c.run = [f] { return RunSim(*f); };
+    return c;
 }
 
 }  // namespace app

@@ -9,11 +9,13 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <algorithm>
 
 #include "app/build_levels.h"
 #include "app/commands.h"
 #include "app/match_log_report.h"
+#include "app/match_run_flags.h"
 #include "app/match_workers.h"
 #include "engine/core/json_writer.h"
 #include "engine/core/log.h"
@@ -74,35 +76,11 @@ constexpr bool kJudgeHeap = false;
 
 const char* ModeName(GameMode m) { return m == GameMode::HIDER ? "hider" : "seeker"; }
 
-}  // namespace
-
-int RunSoakCommand(Args& args) {
-    std::string levelText = "all", modeText = "both", content;
-    int64_t matches = 0;
-    int jobs = 0;
-    uint64_t seed = 1;
-    while (!args.Empty()) {
-        const std::string flag = args.Take();
-        if (flag == "--level") {
-            levelText = args.TakeValue(flag);
-        } else if (flag == "--mode") {
-            modeText = args.TakeValue(flag);
-            if (modeText != "hider" && modeText != "seeker" && modeText != "both")
-                throw UsageError{"--mode is hider, seeker or both, not '" + modeText + "'"};
-        } else if (flag == "--matches") {
-            matches = ParseInt(flag, args.TakeValue(flag), int64_t{1}, int64_t{10000000});
-        } else if (flag == "--jobs") {
-            jobs = ParseInt(flag, args.TakeValue(flag), 1, 256);
-        } else if (flag == "--seed") {
-            seed = ParseUnsigned(flag, args.TakeValue(flag));
-        } else if (flag == "--content") {
-            content = TakeName(args, flag, "the content folder");
-        } else if (flag == "--prefs") {
-            TakeName(args, flag, "the saved data's file");  // every match keeps its saved data in memory
-        } else {
-            throw UsageError{"unknown option '" + flag + "'"};
-        }
-    }
+int RunSoak(const MatchRunFlags& f) {
+    const std::string levelText = f.levelText, modeText = f.modeText, content = f.common.contentRoot;
+    const int64_t matches = f.matches;
+    int jobs = f.jobs;
+    const uint64_t seed = f.seed;
     if (matches == 0) throw UsageError{"soak needs --matches N"};
     engine::log::SetStderrEnabled(false);
 
@@ -233,6 +211,25 @@ int RunSoakCommand(Args& args) {
     if (!flat) std::fprintf(stderr, "hideseek: soak: memory grows: %+.1f MiB of %s after the warm-up\n", growth / kMiB, judged);
     if (!matchError.empty() || notEnded > 0 || !flat) return 1;
     return errorLines > 0 ? engine::kStatusErrorsLogged : 0;
+}
+
+}  // namespace
+
+Command SoakCommand() {
+    auto f = std::make_shared<MatchRunFlags>();
+    f->levelText = "all";
+    Command c;
+    c.words = {"soak"};
+    c.synopsis = "soak --matches N [options]";
+    c.about = "Play N matches headless, shared over the levels and roles, with the match's rules checked after every "
+              "frame (the caught count, the two sides, roles and statuses, nothing used after it is destroyed) and "
+              "memory watched. Stops at the first broken rule and says where. Exit status 1 on a broken rule, a match "
+              "that does not end, or memory that grows; 4 when a match logged an error line (the first is named, as in "
+              "sim).";
+    AddMatchRunFlags(c.flags, *f, 10000000, "how many matches in all, shared over the levels and roles",
+                     "worker threads (default: one a core); 1 plays on the main thread");
+    c.run = [f] { return RunSoak(*f); };
+    return c;
 }
 
 }  // namespace app

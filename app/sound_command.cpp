@@ -1,8 +1,10 @@
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "app/commands.h"
+#include "app/host_flags.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/sound_table.h"
 #include "engine/audio/wav_file.h"
@@ -10,23 +12,16 @@
 
 namespace app {
 
-// `hideseek sound export DIR`: the clips of the content's sound table as .wav
-// files (16-bit PCM), as the game reads them.
-int RunSoundCommand(Args& args) {
-    if (args.Empty() || args.Take() != "export") throw UsageError{"sound needs export DIR"};
-    if (args.Empty() || args.Peek().rfind("--", 0) == 0)
-        throw UsageError{"sound export needs a DIR to write the clips to"};
-    const std::string dir = args.Take();
-    std::string contentRoot;
-    while (!args.Empty()) {
-        const std::string flag = args.Take();
-        if (flag == "--content")
-            contentRoot = args.TakeValue(flag);
-        else if (flag == "--prefs")
-            args.TakeValue(flag);  // every command takes it; the sounds need none
-        else
-            throw UsageError{"sound export takes one DIR, not '" + flag + "'"};
-    }
+namespace {
+
+struct SoundExportFlags {
+    std::string dir;
+    CommonFlags common;  // the saved data is not needed
+};
+
+int RunSoundExport(const SoundExportFlags& f) {
+    const std::string& dir = f.dir;
+    const std::string& contentRoot = f.common.contentRoot;
     const engine::Content content(contentRoot.empty() ? engine::Content::FindDefaultRoot(nullptr) : contentRoot);
     engine::AudioClipLibrary clips;
     if (std::string error; !engine::LoadSoundTable(content, clips, error)) {
@@ -49,6 +44,22 @@ int RunSoundCommand(Args& args) {
         std::printf("%s  %.2f s\n", path.c_str(), clip->Duration());
     }
     return 0;
+}
+
+}  // namespace
+
+// `hideseek sound export DIR`: the clips of the content's sound table as .wav
+// files (16-bit PCM), as the game reads them.
+Command SoundExportCommand() {
+    auto f = std::make_shared<SoundExportFlags>();
+    Command c;
+    c.words = {"sound", "export"};
+    c.synopsis = "sound export DIR";
+    c.about = "Write the game's sounds, as the content's sound table names them, as .wav files, to listen to.";
+    c.flags.Take("DIR", f->dir, "sound export needs a DIR to write the clips to");
+    AddCommonFlags(c.flags, f->common);
+    c.run = [f] { return RunSoundExport(*f); };
+    return c;
 }
 
 }  // namespace app

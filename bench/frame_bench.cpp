@@ -4,32 +4,19 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
-#include "engine/core/world.h"
-#include "engine/host/systems.h"
-#include "engine/prefs/preference_store.h"
+#include "bench/match_world.h"
 #include "engine/render/gl_local.h"
 #include "engine/render/render_system.h"
-#include "engine/ui/sprite_library.h"
 #include "engine/ui/ui_system.h"
-#include "game/autopilot/match_driver.h"
-#include "game/register_game.h"
-#include "bench/shipped_game.h"
 #include "tests/support/offscreen_gl.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
-}
+using bench::Clock;
+using bench::Percentile;
 
 void BM_WindowFrames(benchmark::State& state) {
     const GameMode mode = state.range(0) == 0 ? GameMode::HIDER : GameMode::SEEKER;
@@ -44,46 +31,39 @@ void BM_WindowFrames(benchmark::State& state) {
         state.SkipWithError(game.error.c_str());
         return;
     }
-    std::string error;
     std::vector<double> frameMs, renderMs;
     double wall = 0;
     int64_t frames = 0;
     for (auto _ : state) {
-        auto prefs = engine::PreferenceStore::OpenInMemory();
-        {
-            engine::World world;
-            engine::InstallSystems(world, game.settings, game.Systems());
-            engine::InstallPreferences(world, prefs.get());
-            engine::RenderSystem& render = world.AddSystem<engine::RenderSystem>(world);
-            render.UseSprites(&game.sprites);
-            if (!render.Init(game.materials, engine::FindUIFont(), error)) {
-                state.SkipWithError(error.c_str());
-                break;
-            }
-            render.SetViewport({kWidth, kHeight});
+        bench::SavedDataInMemory saved;
+        engine::RenderSystem* render = nullptr;
+        bench::LevelWorld level(game, saved, 0, 77, [&](engine::World& world, std::string& error) {
+            render = &world.AddSystem<engine::RenderSystem>(world);
+            if (!render->Init(game.materials, engine::FindUIFont(), error)) return false;
+            render->UseSprites(&game.sprites);
+            render->SetViewport({kWidth, kHeight});
             engine::UISystem::Of(world)->SetScreenSize({kWidth, kHeight});
-            world.GetRandom().Seed(77);
-            world.SetSceneSource(game.loader.get());
-            if (!world.LoadSceneNow(0, &error)) {
-                state.SkipWithError(error.c_str());
-                break;
-            }
-            MatchDriver driver(world, mode, 1, 77);
-            const Clock::time_point start = Clock::now();
-            while (!driver.Finished() && world.GetTime().gameTime < driver.TimeLimit()) {
-                driver.BeforeFrame(world);
+            return true;
+        });
+        if (!level.Loaded()) {
+            state.SkipWithError(level.error.c_str());
+            break;
+        }
+        engine::World& world = level.world;
+        MatchDriver driver(world, mode, 1, 77);
+        const Clock::time_point start = Clock::now();
+        bench::PlayUntil(
+            world, driver, [&] { return bench::MatchesOver(world, driver); },
+            [&] {
                 const Clock::time_point before = Clock::now();
                 world.RunFrame(engine::Time::kDefaultFrameTime);
                 const Clock::time_point issued = Clock::now();
                 glFinish();  // the picture is done, as a swap would need it
-                const Clock::time_point done = Clock::now();
-                frameMs.push_back(std::chrono::duration<double, std::milli>(done - before).count());
-                renderMs.push_back(render.LastFrame().cpuMilliseconds +
-                                   std::chrono::duration<double, std::milli>(done - issued).count());
+                frameMs.push_back(bench::MillisecondsSince(before));
+                renderMs.push_back(render->LastFrame().cpuMilliseconds + bench::MillisecondsSince(issued));
                 ++frames;
-            }
-            wall += std::chrono::duration<double>(Clock::now() - start).count();
-        }
+            });
+        wall += std::chrono::duration<double>(Clock::now() - start).count();
     }
     state.counters["fps"] = wall > 0 ? static_cast<double>(frames) / wall : 0;
     state.counters["frame_ms_p50"] = Percentile(frameMs, 0.5);

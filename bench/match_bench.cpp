@@ -4,22 +4,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <vector>
 
-#include "engine/core/world.h"
-#include "engine/host/systems.h"
-#include "engine/prefs/preference_store.h"
-#include "bench/shipped_game.h"
-#include "game/autopilot/match_driver.h"
+#include "bench/match_world.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Percentile;
 
 struct MatchRun {
     double gameSeconds = 0, wallSeconds = 0;
@@ -32,36 +26,26 @@ MatchRun PlayMatches(GameMode mode, int matches, uint64_t seed) {
         std::fprintf(stderr, "match bench: %s\n", game.error.c_str());
         std::abort();
     }
-    auto prefs = engine::PreferenceStore::OpenInMemory();
-    std::string error;
+    bench::SavedDataInMemory saved;
+    bench::LevelWorld level(game, saved, 0, seed);
+    if (!level.Loaded()) {
+        std::fprintf(stderr, "match bench: %s\n", level.error.c_str());
+        std::abort();
+    }
+    engine::World& world = level.world;
     MatchRun run;
-    {
-        engine::World world;
-        engine::InstallSystems(world, game.settings, game.Systems());
-        engine::InstallPreferences(world, prefs.get());
-        world.GetRandom().Seed(seed);
-        world.SetSceneSource(game.loader.get());
-        if (!world.LoadSceneNow(0, &error)) {
-            std::fprintf(stderr, "match bench: %s\n", error.c_str());
-            std::abort();
-        }
-        MatchDriver driver(world, mode, matches, seed);
-        const Clock::time_point start = Clock::now();
-        while (!driver.Finished() && world.GetTime().gameTime < driver.TimeLimit()) {
-            driver.BeforeFrame(world);
+    MatchDriver driver(world, mode, matches, seed);
+    const Clock::time_point start = Clock::now();
+    bench::PlayUntil(
+        world, driver, [&] { return bench::MatchesOver(world, driver); },
+        [&] {
             const Clock::time_point before = Clock::now();
             world.RunFrame(engine::Time::kDefaultFrameTime);
-            run.frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
-        }
-        run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-        run.gameSeconds = world.GetTime().gameTime;
-    }
+            run.frameMs.push_back(bench::MillisecondsSince(before));
+        });
+    run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.gameSeconds = world.GetTime().gameTime;
     return run;
-}
-
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
 }
 
 // Ten matches in one mode; the counters are for the lot.

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "bench/arena.h"
+#include "bench/timing.h"
 #include "engine/nav/nav_modifier_volume.h"
 #include "engine/physics/physics_local.h"
 #include "engine/render/mesh_holder.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+using bench::Clock;
+using bench::Ms;
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -141,7 +142,7 @@ void BM_RayCasts(benchmark::State& state) {
     std::vector<Ray> rays(4096);
     for (Ray& r : rays) {
         r.from = {random.Range(-19.0f, 19.0f), 0.5f, random.Range(-19.0f, 19.0f)};
-        const float a = random.Range(0.0f, 6.2831f);
+        const float a = random.Range(0.0f, engine::kTwoPi);
         r.dir = {std::sin(a), 0, std::cos(a)};
     }
     const engine::LayerMask walls = engine::LayerMask::Of(bench::kWall);

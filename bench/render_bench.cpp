@@ -8,17 +8,13 @@
 
 #include <string>
 
-#include "engine/core/world.h"
-#include "engine/host/systems.h"
-#include "engine/prefs/preference_store.h"
+#include "bench/match_world.h"
 #include "engine/render/gl_local.h"
 #include "engine/render/render_system.h"
 #include "engine/render/scene_pass.h"
-#include "game/autopilot/match_driver.h"
 #include "game/characters/field_of_view.h"
 #include "game/characters/npc_controller.h"
 #include "game/match/game_manager.h"
-#include "bench/shipped_game.h"
 #include "tests/support/offscreen_gl.h"
 
 namespace {
@@ -43,21 +39,17 @@ void WithScenePass(benchmark::State& state, int level, Play&& play) {
         state.SkipWithError(game.error.c_str());
         return;
     }
-    std::string error;
-    auto prefs = engine::PreferenceStore::OpenInMemory();
-    {
-        engine::World world;
-        engine::InstallSystems(world, game.settings, game.Systems());
-        engine::InstallPreferences(world, prefs.get());
+    bench::SavedDataInMemory saved;
+    bench::LevelWorld loaded(game, saved, level, 2024, [](engine::World& world, std::string&) {
         world.AddSystem<engine::RenderSystem>(world);
-        world.GetRandom().Seed(2024);
-        world.SetSceneSource(game.loader.get());
-        engine::ScenePass pass;
-        if (!world.LoadSceneNow(level, &error) || !pass.Init(game.materials, error))
-            state.SkipWithError(error.c_str());
-        else
-            play(world, pass);
-    }
+        return true;
+    });
+    engine::ScenePass pass;
+    std::string error = loaded.error;
+    if (!loaded.Loaded() || !pass.Init(game.materials, error))
+        state.SkipWithError(error.c_str());
+    else
+        play(loaded.world, pass);
 }
 
 // Draws the world again and again, each picture finished before the next.
@@ -75,10 +67,7 @@ void BM_ScenePassFirstLevel(benchmark::State& state) {
     const GameMode mode = state.range(0) == 0 ? GameMode::HIDER : GameMode::SEEKER;
     WithScenePass(state, 0, [&](engine::World& world, engine::ScenePass& pass) {
         MatchDriver driver(world, mode, 1, 2024);
-        while (world.GetTime().gameTime < kPlaySeconds) {
-            driver.BeforeFrame(world);
-            world.RunFrame(engine::Time::kDefaultFrameTime);
-        }
+        bench::PlayUntil(world, driver, [&] { return world.GetTime().gameTime >= kPlaySeconds; });
         const engine::RenderStats stats = DrawRepeatedly(state, world, pass);
         state.SetLabel(mode == GameMode::HIDER ? "hider" : "seeker");
         state.counters["draw_calls"] = stats.drawCalls;
@@ -103,10 +92,7 @@ void BM_ScenePassEndGame(benchmark::State& state) {
                 if (seeker && seeker->Vision() && seeker->Vision()->viewRadius == 7.5f) return true;
             return false;
         };
-        while (!widened() && !driver.Finished() && world.GetTime().gameTime < 300) {
-            driver.BeforeFrame(world);
-            world.RunFrame(engine::Time::kDefaultFrameTime);
-        }
+        bench::PlayUntil(world, driver, [&] { return widened() || driver.Finished() || world.GetTime().gameTime >= 300; });
         world.RunFrame(engine::Time::kDefaultFrameTime);  // the widened cones drawn
         if (!widened()) {
             state.SkipWithError("the match ended before its end game");

@@ -13,13 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "bench/shipped_game.h"
-#include "engine/core/world.h"
+#include "bench/match_world.h"
 #include "engine/host/scene_recording.h"
 #include "engine/host/scene_rerun.h"
-#include "engine/host/systems.h"
-#include "engine/prefs/preference_store.h"
-#include "game/autopilot/match_driver.h"
 #include "game/replay/catch_replay.h"
 
 namespace {
@@ -29,30 +25,22 @@ size_t HeapInUse() { return mallinfo2().uordblks; }
 // A world at the end screen of a hider match that offers the replay.
 struct CaughtMatch {
     bench::ShippedGame game;
-    std::unique_ptr<engine::PreferenceStore> prefs = engine::PreferenceStore::OpenInMemory();
-    std::unique_ptr<engine::World> world;
+    bench::SavedDataInMemory saved;  // one for every seed tried, as a player's would be
+    std::unique_ptr<bench::LevelWorld> played;
 
     bool Play(int level) {
         for (uint64_t seed = 1; seed < 40; ++seed) {
-            world = std::make_unique<engine::World>();
-            engine::InstallSystems(*world, game.settings, game.Systems());
-            engine::InstallPreferences(*world, prefs.get());
-            world->GetRandom().Seed(seed);
-            world->SetSceneSource(game.loader.get());
-            std::string error;
-            if (!world->LoadSceneNow(level, &error)) return false;
-            MatchDriver driver(*world, GameMode::HIDER, 1, seed);
-            while (!driver.Finished() && world->GetTime().gameTime < driver.TimeLimit()) {
-                driver.BeforeFrame(*world);
-                world->RunFrame(engine::Time::kDefaultFrameTime);
-            }
-            if (CatchReplayOffered(*world) == CatchReplayKind::Caught) return true;
+            played = std::make_unique<bench::LevelWorld>(game, saved, level, seed);
+            if (!played->Loaded()) return false;
+            engine::World& world = played->world;
+            MatchDriver driver(world, GameMode::HIDER, 1, seed);
+            bench::PlayUntil(world, driver, [&] { return bench::MatchesOver(world, driver); });
+            if (CatchReplayOffered(world) == CatchReplayKind::Caught) return true;
         }
         return false;
     }
-    ~CaughtMatch() {
-        world.reset();
-    }
+    engine::World& World() { return played->world; }
+    ~CaughtMatch() { played.reset(); }  // before the saved data goes
 };
 
 void BM_PrepareCatchReplay(benchmark::State& state) {
@@ -66,7 +54,7 @@ void BM_PrepareCatchReplay(benchmark::State& state) {
     CatchReplayCost cost;
     std::string error;
     for (auto _ : state) {
-        if (!PrepareCatchReplay(*match.world, replay, error, 4, &cost)) {
+        if (!PrepareCatchReplay(match.World(), replay, error, 4, &cost)) {
             state.SkipWithError(error.c_str());
             return;
         }
@@ -76,7 +64,7 @@ void BM_PrepareCatchReplay(benchmark::State& state) {
     size_t secondWorld = 0;
     {
         const size_t before = HeapInUse();
-        engine::SceneRerun rerun(*match.world);
+        engine::SceneRerun rerun(match.World());
         if (rerun.Start(error))
             while (rerun.StepFrame()) {
             }

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "bench/shipped_game.h"
+#include "bench/match_world.h"
 
 namespace goals {
 
@@ -68,6 +68,6 @@ std::vector<Goal> MeasureNavigation(const Setup& setup);
 // memory), headless memory, and its cold start.
 std::vector<Goal> MeasureProcesses(const Setup& setup);
 
-double Percentile(std::vector<double> values, double p);
+using bench::Percentile;
 
 }  // namespace goals

@@ -26,12 +26,6 @@ double Goal::Ratio() const {
     return atLeast ? measured / target : target / measured;
 }
 
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
-}
-
 CorePin::CorePin(int cores) {
     pthread_getaffinity_np(pthread_self(), sizeof before_, &before_);
     cpu_set_t some;

@@ -7,17 +7,14 @@
 #include <chrono>
 
 #include "bench/goals/goals.h"
-#include "engine/core/world.h"
-#include "engine/host/systems.h"
+#include "bench/match_world.h"
 #include "engine/nav/nav_surface.h"
-#include "engine/prefs/preference_store.h"
-#include "game/autopilot/match_driver.h"
 
 namespace goals {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 constexpr int kMatchesPerRole = 3;
 
@@ -30,29 +27,31 @@ struct Played {
 };
 
 void Play(const Setup& setup, int level, GameMode mode, int matches, uint64_t seed, Played& out) {
-    auto prefs = engine::PreferenceStore::OpenInMemory();
-    {
-        engine::World world;  // made after pinning: its worker thread starts on the same cores
-        engine::InstallSystems(world, setup.game.settings, setup.game.Systems());
-        engine::InstallPreferences(world, prefs.get());
-        world.GetRandom().Seed(seed);
-        world.SetSceneSource(setup.game.loader.get());
-        const Clock::time_point start = Clock::now();
-        if (!world.LoadSceneNow(level, &out.error)) {
-            return;
-        }
-        MatchDriver driver(world, mode, matches, seed);
-        const double startTime = world.GetTime().gameTime;
-        while (!driver.Finished() && world.GetTime().gameTime < driver.TimeLimit()) {
-            driver.BeforeFrame(world);
+    bench::SavedDataInMemory saved;
+    // The world is made after pinning: its worker thread starts on the same
+    // cores. The clock runs from the level's load on.
+    Clock::time_point start;
+    bench::LevelWorld loaded(setup.game, saved, level, seed, [&](engine::World&, std::string&) {
+        start = Clock::now();
+        return true;
+    });
+    if (!loaded.Loaded()) {
+        out.error = loaded.error;
+        return;
+    }
+    engine::World& world = loaded.world;
+    MatchDriver driver(world, mode, matches, seed);
+    const double startTime = world.GetTime().gameTime;
+    bench::PlayUntil(
+        world, driver, [&] { return bench::MatchesOver(world, driver); },
+        [&] {
             const Clock::time_point before = Clock::now();
             world.RunFrame(engine::Time::kDefaultFrameTime);
-            out.frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
-        }
-        out.wallSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-        out.gameSeconds += world.GetTime().gameTime - startTime;
-        out.waits += world.Queue().Waits(engine::kNavigationSource).frames;
-    }
+            out.frameMs.push_back(bench::MillisecondsSince(before));
+        });
+    out.wallSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    out.gameSeconds += world.GetTime().gameTime - startTime;
+    out.waits += world.Queue().Waits(engine::kNavigationSource).frames;
 }
 
 Played PlayLevel(const Setup& setup, int level) {

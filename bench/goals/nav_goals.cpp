@@ -11,33 +11,30 @@
 #include <chrono>
 
 #include "bench/goals/goals.h"
+#include "bench/match_world.h"
 #include "engine/core/random.h"
-#include "engine/core/world.h"
-#include "engine/host/systems.h"
 #include "engine/nav/nav_modifier_volume.h"
 #include "engine/nav/nav_surface.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/physics/physics_local.h"
-#include "engine/prefs/preference_store.h"
 
 namespace goals {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+using bench::Clock;
+using bench::Ms;
 
 struct LoadedLevel {
-    std::unique_ptr<engine::PreferenceStore> prefs = engine::PreferenceStore::OpenInMemory();
     engine::World world;
     engine::NavigationSystem* nav = nullptr;
     engine::NavMeshSurface* hiders = nullptr;
     engine::NavMeshSurface* seekers = nullptr;
     std::string error;
 
-    LoadedLevel(const Setup& setup, int level) {
+    LoadedLevel(const Setup& setup, bench::SavedDataInMemory& saved, int level) {
         engine::InstallSystems(world, setup.game.settings, setup.game.Systems());
-        engine::InstallPreferences(world, prefs.get());
+        saved.InstallFor(world);
         world.SetSceneSource(setup.game.loader.get());
         if (!world.LoadSceneNow(level, &error)) return;
         world.RunFrame(engine::Time::kDefaultFrameTime);  // the level builds its surfaces and starts its loop
@@ -111,7 +108,7 @@ void MeasureRays(LoadedLevel& l, Goal& rate, Goal& overhead) {
     engine::Random random(11);
     const std::vector<engine::Vec3> spots = OpenSpots(*l.nav, 400);
     for (size_t i = 0; i < 8192 && !spots.empty(); ++i) {
-        const float a = random.Range(0.0f, 6.2831f);
+        const float a = random.Range(0.0f, engine::kTwoPi);
         rays.push_back({spots[i % spots.size()] + engine::Vec3(0, 0.5f, 0), {std::sin(a), 0, std::cos(a)}});
     }
     if (rays.empty()) {
@@ -157,12 +154,13 @@ std::vector<Goal> MeasureNavigation(const Setup& setup) {
     Goal incremental{"incremental over full rebuild, moves that rebuild", "x", 0.05, 0.02, false};
     Goal rate{"ray casts per ms, largest level", "rays", 2000, 4000, true};
     Goal overhead{"ray cast time over Bullet's own", "x", 1, 0.5, false};
+    bench::SavedDataInMemory saved;
     CorePin pin(2);
     // The largest level: the most tiles on the hiders' surface.
     int largest = -1, most = -1;
     std::string error;
     for (int level = 0; level < setup.levelCount && error.empty(); ++level) {
-        LoadedLevel l(setup, level);
+        LoadedLevel l(setup, saved, level);
         error = l.error;
         if (l.hiders && l.hiders->TileCount() >= most) {
             most = l.hiders->TileCount();
@@ -170,7 +168,7 @@ std::vector<Goal> MeasureNavigation(const Setup& setup) {
         }
     }
     if (error.empty() && largest >= 0) {
-        LoadedLevel l(setup, largest);
+        LoadedLevel l(setup, saved, largest);
         error = l.error;
         if (error.empty()) {
             MeasureBuilds(l, build, incremental);

@@ -14,13 +14,10 @@
 #include <thread>
 
 #include "bench/goals/goals.h"
-#include "engine/core/world.h"
-#include "engine/host/systems.h"
+#include "bench/match_world.h"
 #include "engine/nav/nav_modifier_volume.h"
 #include "engine/nav/nav_surface.h"
 #include "engine/nav/navigation_system.h"
-#include "engine/prefs/preference_store.h"
-#include "game/autopilot/match_driver.h"
 #include "game/characters/npc_controller.h"
 #include "game/match/game_manager.h"
 
@@ -28,12 +25,12 @@ namespace goals {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 constexpr double kPlayedSeconds = 10;
 constexpr double kGiveUpMs = 1000;
 constexpr auto kBeat = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+using bench::Ms;
 
 struct LevelRun {
     std::vector<double> frameMs, staleMs;
@@ -87,21 +84,16 @@ OpenRun LongestOpenRun(engine::NavigationSystem& nav) {
 
 LevelRun PlayInRealTime(const Setup& setup, int level) {
     LevelRun run;
-    auto prefs = engine::PreferenceStore::OpenInMemory();
+    bench::SavedDataInMemory saved;
     {
-        engine::World world;
-        engine::InstallSystems(world, setup.game.settings, setup.game.Systems());
-        engine::InstallPreferences(world, prefs.get());
-        world.GetRandom().Seed(31);
-        world.SetSceneSource(setup.game.loader.get());
-        if (!world.LoadSceneNow(level, &run.error)) {
+        bench::LevelWorld loaded(setup.game, saved, level, 31);
+        if (!loaded.Loaded()) {
+            run.error = loaded.error;
             return run;
         }
+        engine::World& world = loaded.world;
         MatchDriver driver(world, GameMode::HIDER, 1, 31);
-        while (!SeekersOut(world) && world.GetTime().gameTime < 60) {
-            driver.BeforeFrame(world);
-            world.RunFrame(engine::Time::kDefaultFrameTime);
-        }
+        bench::PlayUntil(world, driver, [&] { return SeekersOut(world) || world.GetTime().gameTime >= 60; });
         engine::NavigationSystem* nav = engine::NavigationSystem::Of(world);
         if (!SeekersOut(world) || !nav || !nav->SurfaceFor(0)) {
             run.error = "the seekers were never released";

@@ -30,6 +30,12 @@ struct Color {
 inline constexpr Vec3 kUp{0, 1, 0};
 inline constexpr Vec3 kForward{0, 0, 1};
 inline constexpr Vec3 kRight{1, 0, 0};
+// The one place the circle's constants are written: angles are degrees
+// wherever a designer sees them, radians where the maths wants them. The
+// factors stay written as they have always been (180 / kPi rounds to another
+// float), so that every trace is what it was.
+inline constexpr float kPi = 3.14159265f;
+inline constexpr float kTwoPi = 2 * kPi;
 inline constexpr float kDegToRad = 0.017453292f;
 inline constexpr float kRadToDeg = 57.29578f;
 

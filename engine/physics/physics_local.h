@@ -83,6 +83,10 @@ struct PhysicsWorld::Impl {
     btCollisionObject queryObject;
 };
 
+// Which pairs Bullet pairs up (layers that collide, not two fixed shapes) and
+// works out contacts for (pairs something reads): physics_step.cpp.
+void InstallPairFilters(btDiscreteDynamicsWorld& dynamics, btCollisionDispatcher& dispatcher);
+
 // The door to a world's raw engine, for the engine's own code only.
 class PhysicsInternals {
 public:

@@ -9,7 +9,6 @@ namespace engine {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 // A point of a profile turned about the y axis: its radius and height, and
 // the normal's outward and upward parts.

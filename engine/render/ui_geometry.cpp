@@ -112,9 +112,9 @@ void ClipToFill(std::vector<UIPolygon>& pieces, UIImage::FillMethod method, floa
         case UIImage::FillMethod::Vertical: ClipAll(pieces, {0, 1}, min.y + (max.y - min.y) * amount, out); break;
         case UIImage::FillMethod::Radial360: {
             const Vec2 centre = (min + max) * 0.5f;
-            const float pi = 3.14159265f, turn = 2 * pi * amount;
-            ClipToSector(pieces, centre, 0, std::min(turn, pi), out);
-            if (turn > pi) ClipToSector(pieces, centre, pi, turn, out);
+            const float turn = kTwoPi * amount;
+            ClipToSector(pieces, centre, 0, std::min(turn, kPi), out);
+            if (turn > kPi) ClipToSector(pieces, centre, kPi, turn, out);
             break;
         }
         case UIImage::FillMethod::None: return;

@@ -69,7 +69,7 @@ engine::Vec2 PlayerBrain::Decide(engine::World& world) {
     if (now < unstickUntil_) return unstickDirection_;
     if (now - lastMoveCheck_ > 1.0) {
         if (hasPlan_ && !current_.corners.empty() && Flat(here, lastPosition_) < 0.3f && Flat(here, current_.spot) > 1.0f) {
-            const float a = random_.Range(0.0f, 6.2831853f);
+            const float a = random_.Range(0.0f, engine::kTwoPi);
             unstickDirection_ = {std::sin(a), std::cos(a)};
             unstickUntil_ = now + 0.4;
             replanAt_ = -1;

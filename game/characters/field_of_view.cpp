@@ -88,7 +88,7 @@ void FieldOfView::FindVisibleTargets() {
 
 engine::Vec3 FieldOfView::DirFromAngle(float angleInDegrees, bool angleIsGlobal) {
     if (!angleIsGlobal) angleInDegrees += GetTransform().Yaw();
-    return {std::sin(angleInDegrees * 0.017453292f), 0, std::cos(angleInDegrees * 0.017453292f)};
+    return {std::sin(angleInDegrees * engine::kDegToRad), 0, std::cos(angleInDegrees * engine::kDegToRad)};
 }
 
 ViewCastInfo FieldOfView::ViewCast(float globalAngle) {

@@ -90,7 +90,7 @@ void PlayerController::OnTick() {
 }
 
 void PlayerController::MoveCharacter(engine::Vec2 direction) {
-    const float targetAngle = std::atan2(direction.x, direction.y) * 57.29578f;
+    const float targetAngle = std::atan2(direction.x, direction.y) * engine::kRadToDeg;
     engine::Transform& t = GetTransform();
     const float angle = engine::SmoothDampAngle(t.Yaw(), targetAngle, _turnSmoothVelocity, _turnSmoothTime, DeltaTime());
     t.SetRotation(engine::QuatFromYaw(angle));

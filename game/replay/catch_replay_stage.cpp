@@ -152,7 +152,7 @@ void CatchReplayStage::FrameCamera(float aspect, Insets insets) {
     max_ = hi + engine::Vec2(kMargin);
     const engine::Vec2 centre = (min_ + max_) * 0.5f;
     const engine::Vec2 half = (max_ - min_) * 0.5f;
-    const float tanHalf = std::tan(kFieldOfView * 0.5f * 0.017453292f);
+    const float tanHalf = std::tan(kFieldOfView * 0.5f * engine::kDegToRad);
     const float top = std::clamp(insets.top, 0.0f, 0.45f), bottom = std::clamp(insets.bottom, 0.0f, 0.45f);
     const float band = 1 - top - bottom;  // of the picture's height, free to see the ground
     // High enough that both the width and the depth of the ground fit the free band.
