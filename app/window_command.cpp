@@ -6,6 +6,7 @@
 
 #include "app/commands.h"
 #include "app/host_flags.h"
+#include "game/register_game.h"
 #include "engine/core/log.h"
 #include "engine/host/autopilot.h"
 #include "engine/host/window_host.h"
@@ -25,6 +26,7 @@ struct WindowFlags {
 
 int RunWindow(WindowFlags& f) {
     engine::WindowOptions& options = f.options;
+    options.components = &GameComponentTypes();
     const HostFlags& host = f.host;
     options.seed = host.seed;
     options.frameTime = host.frameTime.value_or(0);

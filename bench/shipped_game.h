@@ -36,18 +36,12 @@ struct ShippedGame {
     }
 
     ShippedGame() {
-        static const bool registered = [] {
-            engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
-            RegisterGameComponents(engine::ComponentRegistry::Global());
-            return true;
-        }();
-        (void)registered;
         engine::log::SetStderrEnabled(false);
         if (!engine::LoadProjectSettings(content, settings, error) || !engine::LoadMaterials(content, materials, error) ||
             !engine::LoadSoundTable(content, sounds, error) ||
             !engine::LoadSpriteTable(content, sprites, engine::SpriteReading::Pictures, error))
             return;
-        loader = std::make_unique<engine::SceneLoader>(content, engine::ComponentRegistry::Global(), settings);
+        loader = std::make_unique<engine::SceneLoader>(content, GameComponentTypes(), settings);
         loader->UseSounds(&sounds);
         loader->LoadBuildList(error);
     }

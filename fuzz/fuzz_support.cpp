@@ -36,15 +36,9 @@ void Broken(const std::string& what) {
     std::abort();
 }
 
-engine::ComponentRegistry& GameRegistry() {
-    static engine::ComponentRegistry& registry = []() -> engine::ComponentRegistry& {
-        QuietLogs();
-        engine::ComponentRegistry& r = engine::ComponentRegistry::Global();
-        engine::RegisterEngineComponents(r);
-        RegisterGameComponents(r);
-        return r;
-    }();
-    return registry;
+const engine::ComponentRegistry& GameRegistry() {
+    QuietLogs();
+    return GameComponentTypes();
 }
 
 // Scenes name the clips: the shipped sound table's, as a session has them.

@@ -16,7 +16,7 @@
 namespace fuzz {
 
 // The engine's and the game's component types and sound clips, registered once.
-engine::ComponentRegistry& GameRegistry();
+const engine::ComponentRegistry& GameRegistry();
 const engine::AudioClipLibrary& ShippedSounds();  // what scenes' clip fields name
 
 // A copy of the shipped content in a fresh temporary folder, made on first use and

@@ -24,6 +24,7 @@ int RunHeadless(const HeadlessOptions& options, std::FILE* out) {
     };
 
     SessionOptions sessionOptions;
+    sessionOptions.components = options.components;
     sessionOptions.contentRoot = options.contentRoot;
     sessionOptions.sceneFile = options.sceneFile;
     sessionOptions.ads = options.ads;

@@ -25,7 +25,11 @@ bool HostSession::Open(const SessionOptions& options, std::string& error) {
         error = "--ads: " + why;
         return false;
     }
-    loader_ = std::make_unique<SceneLoader>(*content_, ComponentRegistry::Global(), settings_);
+    if (!options.components) {
+        error = "no component types were given for the content's scenes";
+        return false;
+    }
+    loader_ = std::make_unique<SceneLoader>(*content_, *options.components, settings_);
     loader_->UseSounds(&sounds_);
     if (!options.sceneFile.empty()) {
         loader_->UseSingleSceneFile(options.sceneFile);

@@ -16,7 +16,10 @@
 
 namespace engine {
 
+class ComponentRegistry;
+
 struct SessionOptions {
+    const ComponentRegistry* components = nullptr;  // the types its scenes name; not owned, required
     std::string contentRoot;  // empty: the default content folder
     std::string sceneFile;    // a single scene instead of the build
     std::string ads;          // ad network behaviour; checked here

@@ -167,6 +167,7 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
     const bool scripted = !script.empty();
 
     SessionOptions sessionOptions;
+    sessionOptions.components = options.components;
     sessionOptions.contentRoot = options.contentRoot;
     sessionOptions.ads = options.ads;
     sessionOptions.prefsPath = options.prefsPath;

@@ -11,11 +11,14 @@
 
 namespace engine {
 
+class ComponentRegistry;
+
 class Content;
 class HeadlessDriver;
 class World;
 
 struct WindowOptions {
+    const ComponentRegistry* components = nullptr;  // the types scenes name (GameComponentTypes); required
     std::string contentRoot;       // empty: the default content folder
     std::string prefsPath;         // empty: the user's own saved data
     std::optional<int> level;      // build index; absent: chooseLevel decides

@@ -8,6 +8,7 @@
 #include "engine/core/trace_sink.h"
 #include "engine/core/world.h"
 #include "engine/host/host_session.h"
+#include "game/register_game.h"
 #include "engine/host/systems.h"
 #include "engine/host/trace.h"
 #include "engine/render/camera.h"
@@ -90,6 +91,7 @@ namespace {
 void PlayInto(const SimMatchPlan& plan, SimMatchResult& r) {
     engine::HostSession session;
     engine::SessionOptions options;
+    options.components = &GameComponentTypes();
     options.contentRoot = plan.contentRoot;
     if (!session.Open(options, r.error)) return;
     if (std::string why = session.CheckLevel(plan.level); !why.empty()) {

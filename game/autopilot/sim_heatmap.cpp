@@ -6,6 +6,7 @@
 #include "engine/core/image.h"
 #include "engine/core/world.h"
 #include "engine/host/host_session.h"
+#include "game/register_game.h"
 #include "engine/host/systems.h"
 #include "engine/physics/collider.h"
 #include "engine/render/png_file.h"
@@ -46,6 +47,7 @@ bool WriteSimHeatmap(const std::string& contentRoot, int level, const std::vecto
                      const std::string& pngPath, std::string& error) {
     engine::HostSession session;
     engine::SessionOptions options;
+    options.components = &GameComponentTypes();
     options.contentRoot = contentRoot;
     if (!session.Open(options, error)) return false;
     engine::World world;

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/host/host_session.h"
+#include "game/register_game.h"
 #include "engine/host/systems.h"
 #include "engine/io/required_fields.h"
 #include "engine/io/scene_loader.h"
@@ -678,6 +679,7 @@ std::vector<LevelFault> CheckLevel(const std::string& contentRoot, int buildInde
                                    std::string& label) {
     label = sceneFile;
     engine::SessionOptions options;
+    options.components = &GameComponentTypes();
     options.contentRoot = contentRoot;
     options.sceneFile = sceneFile;
     options.readPictures = true;  // a broken picture is a fault the window would meet

@@ -15,7 +15,7 @@ std::string ShippedContentRoot() { return SourcePath("content"); }
 
 engine::ComponentRegistry& Registry() {
     static engine::ComponentRegistry& registry = [] () -> engine::ComponentRegistry& {
-        engine::ComponentRegistry& r = engine::ComponentRegistry::Global();
+        static engine::ComponentRegistry r;  // the tests' own table: the game's types and the tests' fixtures
         engine::RegisterEngineComponents(r);
         RegisterGameComponents(r);
         return r;

@@ -56,7 +56,6 @@ class UIPassTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!gl.Available()) GTEST_SKIP() << "no off-screen GL here: " << gl.Error();
-        test::Registry();
         engine::UISystem::Of(t.world())->SetScreenSize({kSide, kSide});
         std::string error;
         ASSERT_TRUE(pass.Init(engine::FindUIFont(), error)) << error;

@@ -19,7 +19,6 @@ SimMatchResult PlayOnItsOwnRoute(const SimMatchPlan& plan) {
 }
 
 TEST(MatchesSideBySide, TwoWorldsOnTwoThreadsGiveEachTheTraceHashItHasAlone) {
-    test::Registry();  // the component types, registered before any thread starts
     const SimMatchPlan plans[2] = {
         {test::ShippedContentRoot(), 0, GameMode::HIDER, SimMatchSeed(7, 0, GameMode::HIDER, 0)},
         {test::ShippedContentRoot(), 1, GameMode::SEEKER, SimMatchSeed(7, 1, GameMode::SEEKER, 0)},

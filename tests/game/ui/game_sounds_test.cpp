@@ -20,7 +20,6 @@ double Rms(const std::vector<int16_t>& s, size_t from, size_t count) {
 }
 
 TEST(GameSoundsTest, TheShippedFilesHoldEveryClipOfSensibleLengthAndLoudness) {
-    test::Registry();  // reads the shipped sound files, as a session of the game does
     struct Case {
         const char* name;
         double minSeconds, maxSeconds;
@@ -53,7 +52,6 @@ double Crossings(const std::vector<int16_t>& s, int rate, double from, double to
 }
 
 TEST(GameSoundsTest, TheCuesSoundAsTheyMean) {
-    test::Registry();
     const auto clip = [](const char* name) { return test::Sounds().Find(name); };
     const auto win = clip("win"), lose = clip("lose"), count = clip("countdown"), go = clip("countdown_go");
     const auto free = clip("free");
