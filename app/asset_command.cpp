@@ -4,6 +4,7 @@
 
 #include "app/commands.h"
 #include "app/host_flags.h"
+#include "game/register_game.h"
 #include "engine/audio/sound_table.h"
 #include "engine/core/image.h"
 #include "engine/io/content.h"
@@ -106,7 +107,7 @@ int RunValidate(const AssetFlags& f) {
 
     const engine::Content content(ContentRootOf(file, contentRoot));
     if (typeName.empty()) typeName = KindByPlace(file, content.Root());
-    const engine::DataAssetType* type = engine::DataAssetRegistry::Global().Find(typeName);
+    const engine::DataAssetType* type = GameAssetTypes().Find(typeName);
     if (!type) throw UsageError{"no data asset type '" + typeName + "'"};
     std::string error;
     if (!type->validateFile(file, &content, error)) return Failed(error);
@@ -135,7 +136,7 @@ int RunMake(const AssetFlags& f) {
 int RunNew(const AssetFlags& f) {
     const std::string& menu = f.file;
     const std::string dir = f.dir.empty() ? "." : f.dir;
-    const auto& registry = engine::DataAssetRegistry::Global();
+    const auto& registry = GameAssetTypes();
     const engine::DataAssetType* type = registry.FindByMenu(menu);
     if (!type) {
         std::string known;

@@ -4,12 +4,14 @@
 
 #include "app/command_line.h"
 #include "engine/host/host_session.h"
+#include "game/register_game.h"
 
 namespace app {
 
 bool ReadBuildLevels(const std::string& contentRoot, const std::string& levelText, BuildLevels& out, std::string& error) {
     engine::HostSession session;
     engine::SessionOptions options;
+    options.components = &GameComponentTypes();
     options.contentRoot = contentRoot;
     if (!session.Open(options, error)) return false;
     const int count = session.Loader().SceneCount();

@@ -1,6 +1,6 @@
 #pragma once
 // The levels a match-playing command (sim, soak) was asked for, read from the
-// build. The session is opened and closed here, so the caller can fork after.
+// build. The session is opened and closed here: each match opens its own.
 
 #include <string>
 #include <vector>

@@ -7,6 +7,7 @@
 
 #include "app/commands.h"
 #include "app/host_flags.h"
+#include "game/register_game.h"
 #include "engine/host/headless_host.h"
 #include "game/autopilot/match_driver.h"
 
@@ -74,6 +75,7 @@ struct HeadlessFlags {
 
 int RunHeadless(HeadlessFlags& f) {
     engine::HeadlessOptions& options = f.options;
+    options.components = &GameComponentTypes();
     const HostFlags& host = f.host;
     const std::string& mode = f.mode;
     const int matches = f.matches;

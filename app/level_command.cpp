@@ -12,6 +12,7 @@
 #include "app/host_flags.h"
 #include "engine/core/log.h"
 #include "engine/host/host_session.h"
+#include "game/register_game.h"
 #include "game/match/level_check.h"
 
 namespace app {
@@ -61,6 +62,7 @@ int RunLevelCheck(const LevelCheckFlags& f) {
     // Every level of the build, each in a world of its own.
     engine::HostSession session;
     engine::SessionOptions options;
+    options.components = &GameComponentTypes();
     options.contentRoot = contentRoot;
     options.readPictures = true;  // a broken picture is said once, here
     std::string error;

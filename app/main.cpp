@@ -4,16 +4,8 @@
 #include <string>
 
 #include "app/commands.h"
-#include "engine/io/component_registry.h"
-#include "engine/io/data_asset_registry.h"
-#include "engine/io/engine_components.h"
-#include "game/register_game.h"
 
 int main(int argc, char** argv) {
-    engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
-    RegisterGameComponents(engine::ComponentRegistry::Global());
-    RegisterGameAssets(engine::DataAssetRegistry::Global());
-
     app::Args args(argc, argv);
     try {
         return app::RunCommandLine(args);

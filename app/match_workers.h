@@ -1,31 +1,27 @@
 #pragma once
-// Matches shared out over worker processes: each worker plays every task whose
-// number is its own modulo the number of workers and sends one line back per
-// task. A match's trace sink and singletons are the process's own, so one
-// process plays one match at a time. With one worker the tasks run in this
-// process, one after another.
+// Matches shared out over a pool of threads: each thread takes the next task
+// no thread has taken and plays it in a world of its own, so the results do not
+// depend on how many threads there are or which plays what. The log lines of a
+// task's thread, and of the threads its world starts, go to a log route of the
+// task's own (engine/core/log.h), so each match counts only its own lines.
 
 #include <cstddef>
 #include <functional>
 #include <string>
-#include <string_view>
 
 namespace app {
 
 // The cores this process may run on.
 int CoresToUse();
 
-// In the worker: plays task `task` and returns its result as one line (no
-// newline in it).
-using PlayTask = std::function<std::string(size_t task)>;
-// In this process: takes the line of `task`. False with `error` set stops the
-// run: the other workers are told to end and their results are dropped.
-using TakeResult = std::function<bool(size_t task, std::string_view line, std::string& error)>;
+// Plays task `task` on worker `worker` (0 to jobs - 1; a worker plays one task
+// at a time, so what it keeps between tasks is its own) and keeps the result
+// itself. False stops the run: no task starts after it.
+using PlayTask = std::function<bool(size_t task, size_t worker)>;
 
-// Plays tasks 0..count-1 on `jobs` workers (at least 1). Workers end with a
-// normal exit, so that LeakSanitizer checks them in sanitizer builds. False
-// with a message when a worker fails, a line is bad, a result is missing, or
-// `take` stopped the run.
-bool RunMatchWorkers(size_t count, int jobs, const PlayTask& play, const TakeResult& take, std::string& error);
+// Plays tasks first..last-1 on `jobs` threads (at least 1; with one, on this
+// thread, in order). False with a message when a task threw; `play` returning
+// false is not an error of its own.
+bool RunMatchWorkers(size_t first, size_t last, int jobs, const PlayTask& play, std::string& error);
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "app/host_flags.h"
 #include "engine/core/json_writer.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/io/content.h"
 #include "engine/io/data_asset.h"
 #include "engine/io/record_json.h"
@@ -97,14 +98,14 @@ struct Reading {
     int64_t number = 0;
     std::string text;
 };
-Reading ReadAsTheGame(const engine::PreferenceStore::Entry& saved, const std::vector<ShopItemData>& catalogue) {
-    if (saved.key == PlayerPrefManager::KEY_COIN) return {true, PlayerPrefManager::Coin(), {}};
-    if (saved.key == PlayerPrefManager::KEY_LEVEL) return {true, PlayerPrefManager::Level(), {}};
-    if (saved.key == PlayerPrefManager::KEY_CONE_PALETTE) return {true, PlayerPrefManager::ConePalette(), {}};
+Reading ReadAsTheGame(engine::World& world, const engine::PreferenceStore::Entry& saved, const std::vector<ShopItemData>& catalogue) {
+    if (saved.key == PlayerPrefManager::KEY_COIN) return {true, PlayerPrefManager::Coin(world), {}};
+    if (saved.key == PlayerPrefManager::KEY_LEVEL) return {true, PlayerPrefManager::Level(world), {}};
+    if (saved.key == PlayerPrefManager::KEY_CONE_PALETTE) return {true, PlayerPrefManager::ConePalette(world), {}};
     if (saved.key == PlayerPrefManager::KEY_SETTING_VALUE)
-        return {false, 0, engine::WriteRecordJson(PlayerPrefManager::GetSettingData())};
+        return {false, 0, engine::WriteRecordJson(PlayerPrefManager::GetSettingData(world))};
     if (saved.key == PlayerPrefManager::KEY_SHOP_VALUE)
-        return {false, 0, engine::WriteRecordJson(PlayerPrefManager::GetShopData(catalogue))};
+        return {false, 0, engine::WriteRecordJson(PlayerPrefManager::GetShopData(world, catalogue))};
     return {saved.isInt, saved.intValue, saved.text};
 }
 
@@ -117,14 +118,15 @@ int Look(const std::string& path, const std::optional<std::string>& key, const s
     }
     auto store = engine::PreferenceStore::OpenReadOnly(path);
     if (store->Unusable()) return 1;  // the warning said why
-    engine::InstallPreferences(store.get());
+    engine::World reader;  // reads the store as a match's world would: no objects, no systems
+    engine::InstallPreferences(reader, store.get());
     engine::JsonWriter w;
     w.BeginObject();
     bool found = false;
     for (const auto& saved : store->All()) {
         if (key && saved.key != *key) continue;
         found = true;
-        const Reading r = ReadAsTheGame(saved, catalogue);
+        const Reading r = ReadAsTheGame(reader, saved, catalogue);
         if (key) {
             std::printf("%s\n", r.isInt ? std::to_string(r.number).c_str() : r.text.c_str());
             break;
@@ -136,7 +138,6 @@ int Look(const std::string& path, const std::optional<std::string>& key, const s
             w.String(r.text);
     }
     w.EndObject();
-    engine::InstallPreferences(nullptr);
     if (key && !found) {
         std::fprintf(stderr, "hideseek: no saved value '%s'\n", key->c_str());
         return 1;

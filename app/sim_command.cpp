@@ -1,5 +1,5 @@
 // hideseek sim: the balancing simulator. Plays many matches with the autopilot,
-// each in a fresh world with its own seed, shared out over worker processes
+// each in a fresh world with its own seed, shared out over a pool of threads
 // (app/match_workers.h), and prints what a designer balances by: win rate,
 // stars, match length, catches, frees, how soon the first catch comes; and
 // two things that must never happen: anything after the end, and characters
@@ -20,6 +20,7 @@
 #include "engine/core/log.h"
 #include "engine/host/headless_host.h"
 #include "engine/host/trace.h"
+#include "engine/nav/navigation_system.h"
 #include "game/autopilot/match_sim.h"
 #include "game/autopilot/sim_heatmap.h"
 #include "game/characters/player_framing.h"
@@ -67,7 +68,7 @@ int RunSim(const SimFlags& flags) {
     if (matches == 0) throw UsageError{"sim needs --matches N"};
     engine::log::SetStderrEnabled(false);
 
-    // The levels, from the build; the session is closed again before any fork.
+    // The levels, from the build.
     BuildLevels build;
     if (std::string error; !ReadBuildLevels(content, levelText, build, error)) {
         std::fprintf(stderr, "hideseek: sim: %s\n", error.c_str());
@@ -94,17 +95,17 @@ int RunSim(const SimFlags& flags) {
     if (jobs == 0) jobs = CoresToUse();
     std::vector<SimMatchResult> results(tasks.size());
     std::string error;
-    const PlayTask play = [&](size_t t) {
+    // Each worker keeps the surfaces its last matches built, as a process of its own did.
+    std::vector<std::shared_ptr<engine::BuiltSurfaceCache>> surfaces(static_cast<size_t>(jobs));
+    for (auto& s : surfaces) s = engine::MakeBuiltSurfaceCache();
+    const PlayTask play = [&](size_t t, size_t worker) {
         const SimTask& task = tasks[t];
         SimMatchPlan plan{content, task.level, task.mode, SimMatchSeed(seed, task.level, task.mode, task.index)};
-        return SimResultLine(PlaySimMatch(plan));
+        plan.builtSurfaces = surfaces[worker];
+        results[t] = PlaySimMatch(plan);
+        return true;
     };
-    const TakeResult take = [&](size_t t, std::string_view line, std::string& why) {
-        if (ParseSimResultLine(line, results[t], why)) return true;
-        why = "a worker sent a bad result line: " + why;
-        return false;
-    };
-    if (!RunMatchWorkers(tasks.size(), jobs, play, take, error)) {
+    if (!RunMatchWorkers(0, tasks.size(), jobs, play, error)) {
         std::fprintf(stderr, "hideseek: sim: %s\n", error.c_str());
         return 1;
     }
@@ -242,7 +243,7 @@ Command SimCommand() {
     c.notes = "The matches' warnings and errors are told on stderr with the match that logged them. Exit status 1 when "
               "matches did not end, 4 when a match logged an error line (the first is named).";
     AddMatchRunFlags(c.flags, f->run, 100000, "how many matches of each level and role",
-                     "worker processes (default: one a core); the numbers do not depend on it");
+                     "worker threads (default: one a core); the numbers do not depend on it");
     c.flags.Switch("--json", "one JSON document instead of the table", f->json)
         .Name("--heatmap", "DIR",
               "DIR/level-N.png: the map from above, blue where hiders stood still, red where they were caught",

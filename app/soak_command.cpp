@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <numeric>
+#include <algorithm>
 
 #include "app/build_levels.h"
 #include "app/commands.h"
@@ -20,7 +20,7 @@
 #include "engine/core/json_writer.h"
 #include "engine/core/log.h"
 #include "engine/host/headless_host.h"
-#include "engine/io/json_node.h"
+#include "engine/nav/navigation_system.h"
 #include "game/autopilot/match_soak.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -74,64 +74,6 @@ constexpr bool kJudgeHeap = true;
 constexpr bool kJudgeHeap = false;
 #endif
 
-struct SoakResult {
-    SoakMatchResult match;
-    Memory after;
-};
-
-std::string ResultLine(const SoakMatchResult& r, const Memory& m) {
-    engine::JsonWriter w;
-    w.BeginObject()
-        .Member("ended", r.ended)
-        .Member("error", r.error)
-        .Member("frames", static_cast<double>(r.frames))
-        .Member("badFrame", static_cast<double>(r.badFrame))
-        .Member("rss", m.rss)
-        .Member("heap", m.heap)
-        .Member("errors", r.logged.errors)
-        .Member("warnings", r.logged.warnings)
-        .Member("firstError", r.logged.firstError)
-        .Member("firstWarning", r.logged.firstWarning)
-        .Key("violations")
-        .BeginArray();
-    for (const MatchViolation& v : r.violations) w.BeginObject().Member("rule", v.rule).Member("detail", v.detail).EndObject();
-    w.EndArray().EndObject();
-    return w.Take();
-}
-
-bool ParseResultLine(std::string_view line, SoakResult& out, std::string& error) {
-    engine::JsonDocument doc;
-    if (!doc.Parse(line, error)) return false;
-    const engine::JsonNode n = doc.Root();
-    auto number = [&](const char* key) { return n.Member(key).IsNumber() ? n.Member(key).AsDouble() : -1.0; };
-    out = SoakResult{};
-    out.match.ended = n.Member("ended").IsBool() && n.Member("ended").AsBool();
-    out.match.error = n.Member("error").IsString() ? n.Member("error").AsString() : "";
-    out.match.frames = static_cast<int64_t>(number("frames"));
-    out.match.badFrame = static_cast<uint64_t>(std::max(0.0, number("badFrame")));
-    out.after.rss = number("rss");
-    out.after.heap = number("heap");
-    out.match.logged.errors = static_cast<int>(number("errors"));
-    out.match.logged.warnings = static_cast<int>(number("warnings"));
-    out.match.logged.firstError = n.Member("firstError").IsString() ? n.Member("firstError").AsString() : "";
-    out.match.logged.firstWarning = n.Member("firstWarning").IsString() ? n.Member("firstWarning").AsString() : "";
-    const engine::JsonNode list = n.Member("violations");
-    if (out.match.frames < 0 || out.after.rss < 0 || out.after.heap < 0 || out.match.logged.errors < 0 ||
-        out.match.logged.warnings < 0 || !list.IsArray()) {
-        error = "a soak result line with missing or bad fields";
-        return false;
-    }
-    for (size_t i = 0; i < list.Size(); ++i) {
-        const engine::JsonNode v = list.At(i);
-        if (!v.Member("rule").IsString() || !v.Member("detail").IsString()) {
-            error = "a soak result line with a bad violation";
-            return false;
-        }
-        out.match.violations.push_back({v.Member("rule").AsString(), v.Member("detail").AsString()});
-    }
-    return true;
-}
-
 const char* ModeName(GameMode m) { return m == GameMode::HIDER ? "hider" : "seeker"; }
 
 int RunSoak(const MatchRunFlags& f) {
@@ -142,7 +84,7 @@ int RunSoak(const MatchRunFlags& f) {
     if (matches == 0) throw UsageError{"soak needs --matches N"};
     engine::log::SetStderrEnabled(false);
 
-    // The levels, from the build; the session is closed again before any fork.
+    // The levels, from the build.
     BuildLevels build;
     if (std::string error; !ReadBuildLevels(content, levelText, build, error)) {
         std::fprintf(stderr, "hideseek: soak: %s\n", error.c_str());
@@ -173,23 +115,35 @@ int RunSoak(const MatchRunFlags& f) {
     std::fflush(stdout);
 
     const auto startedAt = std::chrono::steady_clock::now();
-    std::vector<SoakResult> results(tasks.size());
+    std::vector<SoakMatchResult> results(tasks.size());
     auto planOf = [&](size_t t) {
         const SoakTask& task = tasks[t];
         return SimMatchPlan{content, task.level, task.mode, SimMatchSeed(seed, task.level, task.mode, task.index)};
     };
-    const PlayTask play = [&](size_t t) {
-        const SoakMatchResult r = PlaySoakMatch(planOf(t));
-        return ResultLine(r, MeasureMemory());
+    // Each worker keeps the surfaces its last matches built, as a process of its own did.
+    std::vector<std::shared_ptr<engine::BuiltSurfaceCache>> surfaces(workers);
+    for (auto& s : surfaces) s = engine::MakeBuiltSurfaceCache();
+    const PlayTask play = [&](size_t t, size_t worker) {
+        SimMatchPlan plan = planOf(t);
+        plan.builtSurfaces = surfaces[worker];
+        results[t] = PlaySoakMatch(std::move(plan));
+        return results[t].violations.empty();
     };
-    std::string violation;
-    const TakeResult take = [&](size_t t, std::string_view line, std::string& why) {
-        if (!ParseResultLine(line, results[t], why)) {
-            why = "a worker sent a bad result line: " + why;
-            return false;
-        }
-        const SoakMatchResult& r = results[t].match;
-        if (r.violations.empty()) return true;
+    // Memory is the process's, so it is measured with every worker idle: after
+    // a warm-up (a round of every level and mode for each worker) and at the end.
+    const size_t warmup = std::min(tasks.size(), kinds * workers);
+    std::string error;
+    bool ran = RunMatchWorkers(0, warmup, jobs, play, error);
+    const Memory afterWarmup = MeasureMemory();
+    auto broken = [&] {
+        return std::find_if(results.begin(), results.end(), [](const SoakMatchResult& r) { return !r.violations.empty(); });
+    };
+    if (ran && broken() == results.end()) ran = RunMatchWorkers(warmup, tasks.size(), jobs, play, error);
+    const Memory atEnd = MeasureMemory();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
+    if (const auto first = broken(); first != results.end()) {
+        const size_t t = static_cast<size_t>(first - results.begin());
+        const SoakMatchResult& r = *first;
         const SoakTask& task = tasks[t];
         char where[512];
         std::snprintf(where, sizeof where,
@@ -198,7 +152,7 @@ int RunSoak(const MatchRunFlags& f) {
                       task.level, scenePaths[static_cast<size_t>(task.level)].c_str(), ModeName(task.mode),
                       static_cast<unsigned long long>(seed), t + 1, tasks.size(),
                       static_cast<unsigned long long>(planOf(t).seed), task.index + 1);
-        violation = where;
+        std::string violation = where;
         violation += r.badFrame > 0 ? "frame " + std::to_string(r.badFrame) : std::string("after the last frame");
         for (const MatchViolation& v : r.violations) violation += "\n  " + v.rule + ": " + v.detail;
         if (r.logged.errors > 0)
@@ -206,13 +160,6 @@ int RunSoak(const MatchRunFlags& f) {
         violation += "\n  to play it again: hideseek soak --level " + std::to_string(task.level) + " --mode " +
                      ModeName(task.mode) + " --seed " + std::to_string(seed) + " --matches " +
                      std::to_string(task.index + 1) + " --jobs 1";
-        why = "a rule was broken";
-        return false;
-    };
-    std::string error;
-    const bool ran = RunMatchWorkers(tasks.size(), jobs, play, take, error);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
-    if (!violation.empty()) {
         std::fprintf(stderr, "hideseek: soak: %s\n", violation.c_str());
         return 1;
     }
@@ -225,7 +172,7 @@ int RunSoak(const MatchRunFlags& f) {
     int notEnded = 0;
     std::string matchError;
     for (size_t t = 0; t < tasks.size(); ++t) {
-        const SoakMatchResult& r = results[t].match;
+        const SoakMatchResult& r = results[t];
         frames += r.frames;
         notEnded += !r.ended;
         if (!r.error.empty() && matchError.empty())
@@ -236,45 +183,32 @@ int RunSoak(const MatchRunFlags& f) {
     std::printf("  %-22s 0\n", "violations");
     std::printf("  %-22s %.1f s\n", "time", seconds);
 
-    // Memory, per worker: after its warm-up (one match of every level and mode
-    // it plays) and after its last match.
     const char* judged = kJudgeHeap ? "heap in use" : "RSS";
-    double worst = 0;
-    bool judgedAny = false;
-    for (size_t j = 0; j < workers; ++j) {
-        std::vector<size_t> own;
-        for (size_t t = j; t < tasks.size(); t += workers) own.push_back(t);
-        const size_t warmup = kinds / std::gcd(kinds, workers);
-        const std::string name = "worker " + std::to_string(j + 1) + " memory";
-        if (own.size() <= warmup) {
-            std::printf("  %-22s %zu matches: too few after a warm-up of %zu to judge\n", name.c_str(), own.size(), warmup);
-            continue;
-        }
-        const Memory& a = results[own[warmup - 1]].after;
-        const Memory& b = results[own.back()].after;
-        const double growth = kJudgeHeap ? b.heap - a.heap : b.rss - a.rss;
+    const bool judgedAny = tasks.size() > warmup;
+    const double growth = kJudgeHeap ? atEnd.heap - afterWarmup.heap : atEnd.rss - afterWarmup.rss;
+    const bool flat = !judgedAny || growth <= kFlatBoundMiB * kMiB;
+    if (!judgedAny) {
+        std::printf("  %-22s %zu matches: too few after a warm-up of %zu to judge\n", "memory", tasks.size(), warmup);
+    } else {
         std::printf("  %-22s RSS %.1f MiB after %zu warm-up matches, %.1f MiB after %zu (%+.1f); heap in use %.1f MiB, %.1f MiB (%+.1f)\n",
-                    name.c_str(), a.rss / kMiB, warmup, b.rss / kMiB, own.size(), (b.rss - a.rss) / kMiB, a.heap / kMiB,
-                    b.heap / kMiB, (b.heap - a.heap) / kMiB);
-        worst = judgedAny ? std::max(worst, growth) : growth;
-        judgedAny = true;
+                    "memory", afterWarmup.rss / kMiB, warmup, atEnd.rss / kMiB, tasks.size(),
+                    (atEnd.rss - afterWarmup.rss) / kMiB, afterWarmup.heap / kMiB, atEnd.heap / kMiB,
+                    (atEnd.heap - afterWarmup.heap) / kMiB);
+        std::printf("  %-22s %s: %s grew by %+.1f MiB after the warm-up (bound %.1f MiB)\n", "memory",
+                    flat ? "flat" : "GROWS", judged, growth / kMiB, kFlatBoundMiB);
     }
-    const bool flat = !judgedAny || worst <= kFlatBoundMiB * kMiB;
-    if (judgedAny)
-        std::printf("  %-22s %s: %s grew by at most %+.1f MiB after the warm-up (bound %.1f MiB)\n", "memory",
-                    flat ? "flat" : "GROWS", judged, worst / kMiB, kFlatBoundMiB);
     std::fflush(stdout);
     std::vector<MatchPlace> places;
     std::vector<SimLogLines> logged;
     for (size_t t = 0; t < tasks.size(); ++t) {
         places.push_back({tasks[t].level, scenePaths[static_cast<size_t>(tasks[t].level)], tasks[t].mode, tasks[t].index,
                           planOf(t).seed});
-        logged.push_back(results[t].match.logged);
+        logged.push_back(results[t].logged);
     }
     const int errorLines = ReportMatchLogs("soak", places, logged);
     if (!matchError.empty()) std::fprintf(stderr, "hideseek: soak: %s\n", matchError.c_str());
     if (notEnded > 0) std::fprintf(stderr, "hideseek: soak: %d matches did not end\n", notEnded);
-    if (!flat) std::fprintf(stderr, "hideseek: soak: memory grows: %+.1f MiB of %s after the warm-up\n", worst / kMiB, judged);
+    if (!flat) std::fprintf(stderr, "hideseek: soak: memory grows: %+.1f MiB of %s after the warm-up\n", growth / kMiB, judged);
     if (!matchError.empty() || notEnded > 0 || !flat) return 1;
     return errorLines > 0 ? engine::kStatusErrorsLogged : 0;
 }
@@ -293,7 +227,7 @@ Command SoakCommand() {
               "that does not end, or memory that grows; 4 when a match logged an error line (the first is named, as in "
               "sim).";
     AddMatchRunFlags(c.flags, *f, 10000000, "how many matches in all, shared over the levels and roles",
-                     "worker processes (default: one a core); 1 plays in this process");
+                     "worker threads (default: one a core); 1 plays on the main thread");
     c.run = [f] { return RunSoak(*f); };
     return c;
 }

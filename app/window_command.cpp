@@ -6,6 +6,7 @@
 
 #include "app/commands.h"
 #include "app/host_flags.h"
+#include "game/register_game.h"
 #include "engine/core/log.h"
 #include "engine/host/autopilot.h"
 #include "engine/host/window_host.h"
@@ -25,6 +26,7 @@ struct WindowFlags {
 
 int RunWindow(WindowFlags& f) {
     engine::WindowOptions& options = f.options;
+    options.components = &GameComponentTypes();
     const HostFlags& host = f.host;
     options.seed = host.seed;
     options.frameTime = host.frameTime.value_or(0);
@@ -35,8 +37,8 @@ int RunWindow(WindowFlags& f) {
     options.contentRoot = f.common.contentRoot;
 
     // The level last started, unless the build no longer has it.
-    options.chooseLevel = [](int levelCount) {
-        const int saved = PlayerPrefManager::Level();
+    options.chooseLevel = [](engine::World& reader, int levelCount) {
+        const int saved = PlayerPrefManager::Level(reader);
         if (saved >= 0 && saved < levelCount) return saved;
         engine::log::Warning("the saved level " + std::to_string(saved) + " is not among the " +
                              std::to_string(levelCount) + " levels of this build; starting level 0");

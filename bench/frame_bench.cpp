@@ -40,6 +40,7 @@ void BM_WindowFrames(benchmark::State& state) {
         bench::LevelWorld level(game, saved, 0, 77, [&](engine::World& world, std::string& error) {
             render = &world.AddSystem<engine::RenderSystem>(world);
             if (!render->Init(game.materials, engine::FindUIFont(), error)) return false;
+            render->UseSprites(&game.sprites);
             render->SetViewport({kWidth, kHeight});
             engine::UISystem::Of(world)->SetScreenSize({kWidth, kHeight});
             return true;

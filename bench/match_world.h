@@ -21,16 +21,11 @@ namespace bench {
 class SavedDataInMemory {
 public:
     SavedDataInMemory() = default;
-    ~SavedDataInMemory() { engine::InstallPreferences(nullptr); }
     SavedDataInMemory(const SavedDataInMemory&) = delete;
     SavedDataInMemory& operator=(const SavedDataInMemory&) = delete;
 
-    // Makes it the saved data `world` reads: the one store of the process,
-    // which every world reads, until it is uninstalled when this goes.
-    void InstallFor(engine::World& world) {
-        (void)world;
-        engine::InstallPreferences(store_.get());
-    }
+    // Makes it the saved data `world` reads; it outlives the world.
+    void InstallFor(engine::World& world) { engine::InstallPreferences(world, store_.get()); }
 
 private:
     std::unique_ptr<engine::PreferenceStore> store_ = engine::PreferenceStore::OpenInMemory();
@@ -45,7 +40,7 @@ struct LevelWorld {
 
     LevelWorld(const ShippedGame& game, SavedDataInMemory& saved, int level, uint64_t seed,
                const BeforeLoad& beforeLoad = {}) {
-        engine::InstallSystems(world, game.settings);
+        engine::InstallSystems(world, game.settings, game.Systems());
         saved.InstallFor(world);
         if (beforeLoad && !beforeLoad(world, error)) return;
         world.GetRandom().Seed(seed);

@@ -28,7 +28,7 @@ double Median(std::vector<double> v) {
 void BM_BuildBothSurfaces(benchmark::State& state) {
     bench::Arena arena;
     for (auto _ : state) {
-        engine::ForgetBuiltSurfaces();  // a build from nothing, not one taken from the last
+        engine::ForgetBuiltSurfaces(*arena.world);  // a build from nothing, not one taken from the last
         arena.hiders->BuildNavMesh();
         arena.seekers->BuildNavMesh();
     }
@@ -51,7 +51,7 @@ void BM_UpdateForAMovingVolume(benchmark::State& state) {
     float x = -10;
     for (auto _ : state) {
         for (int i = 0; i < 5; ++i) {
-            engine::ForgetBuiltSurfaces();
+            engine::ForgetBuiltSurfaces(world);
             const auto t0 = Clock::now();
             arena.hiders->BuildNavMesh();
             full.push_back(Ms(Clock::now() - t0));

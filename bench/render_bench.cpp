@@ -84,9 +84,9 @@ void BM_ScenePassEndGame(benchmark::State& state) {
     const bool withoutCones = state.range(1) == 1;
     WithScenePass(state, static_cast<int>(state.range(0)), [&](engine::World& world, engine::ScenePass& pass) {
         MatchDriver driver(world, GameMode::SEEKER, 1, 2024);
-        auto seekers = [] { return GameManager::Instance()->ListSeekerCtrl; };
+        auto seekers = [&] { return GameManager::Instance(world)->ListSeekerCtrl; };
         auto widened = [&] {
-            GameManager* gm = GameManager::Instance().Get();
+            GameManager* gm = GameManager::Instance(world).Get();
             if (!gm || gm->GameStatus() != GameState::START) return false;
             for (const auto& seeker : seekers())
                 if (seeker && seeker->Vision() && seeker->Vision()->viewRadius == 7.5f) return true;

@@ -16,7 +16,6 @@
 #include "bench/match_world.h"
 #include "engine/host/scene_recording.h"
 #include "engine/host/scene_rerun.h"
-#include "game/framework/scene_statics.h"
 #include "game/replay/catch_replay.h"
 
 namespace {
@@ -64,7 +63,6 @@ void BM_PrepareCatchReplay(benchmark::State& state) {
     // The second world at its largest: played to the end, not yet torn down.
     size_t secondWorld = 0;
     {
-        const Vela::Base::SceneStatics::Scope aside;
         const size_t before = HeapInUse();
         engine::SceneRerun rerun(match.World());
         if (rerun.Start(error))

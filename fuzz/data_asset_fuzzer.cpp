@@ -44,6 +44,7 @@ const engine::DataAssetRegistry& AssetTypes() {
 
 void FuzzAssetsInScene() {
     engine::SceneLoader loader(Scratch().Content(), fuzz::GameRegistry(), Scratch().Settings());
+    loader.UseSounds(&fuzz::ShippedSounds());
     engine::World world;
     engine::StagedScene staged;
     std::string error;
@@ -97,6 +98,7 @@ void FuzzSettingsFiles() {
     ExpectNamed(engine::LoadProjectSettings(content, settings, error), error, "project.json");
     error.clear();
     engine::SceneLoader loader(content, fuzz::GameRegistry(), Scratch().Settings());
+    loader.UseSounds(&fuzz::ShippedSounds());
     const bool buildOk = loader.LoadBuildList(error);
     ExpectNamed(buildOk, error, "levels/build.json");
     fuzz::Expect(!buildOk || loader.SceneCount() > 0, "an accepted build list has no scene");

@@ -36,19 +36,20 @@ void Broken(const std::string& what) {
     std::abort();
 }
 
-engine::ComponentRegistry& GameRegistry() {
-    static engine::ComponentRegistry& registry = []() -> engine::ComponentRegistry& {
-        QuietLogs();
-        engine::ComponentRegistry& r = engine::ComponentRegistry::Global();
-        engine::RegisterEngineComponents(r);
-        RegisterGameComponents(r);
-        // Scenes name the clips: the shipped sound table's.
+const engine::ComponentRegistry& GameRegistry() {
+    QuietLogs();
+    return GameComponentTypes();
+}
+
+// Scenes name the clips: the shipped sound table's, as a session has them.
+const engine::AudioClipLibrary& ShippedSounds() {
+    static const engine::AudioClipLibrary& sounds = []() -> const engine::AudioClipLibrary& {
+        static engine::AudioClipLibrary library;
         std::string error;
-        if (!engine::LoadSoundTable(engine::Content(ShippedContentRoot()), engine::AudioClipLibrary::Global(), error))
-            Broken("shipped sounds: " + error);
-        return r;
+        if (!engine::LoadSoundTable(engine::Content(ShippedContentRoot()), library, error)) Broken("shipped sounds: " + error);
+        return library;
     }();
-    return registry;
+    return sounds;
 }
 
 ScratchContent& ScratchContent::Get() {

@@ -9,13 +9,15 @@
 #include <string_view>
 
 #include "engine/core/project_settings.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/io/component_registry.h"
 #include "engine/io/content.h"
 
 namespace fuzz {
 
 // The engine's and the game's component types and sound clips, registered once.
-engine::ComponentRegistry& GameRegistry();
+const engine::ComponentRegistry& GameRegistry();
+const engine::AudioClipLibrary& ShippedSounds();  // what scenes' clip fields name
 
 // A copy of the shipped content in a fresh temporary folder, made on first use and
 // removed when the process ends. Its files may be overwritten by an input.

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/core/world.h"
 #include "engine/io/record_json.h"
 #include "engine/prefs/preference_store.h"
 #include "fuzz/fuzz_support.h"
@@ -66,27 +67,30 @@ void StoreAs(engine::PreferenceStore& store, const std::string& key, int how, co
 }
 
 template <class Record>
-void CheckRecord(const Record& record, void (*save)(const Record&), Record (*load)(), const char* name) {
+void CheckRecord(engine::World& reader, const Record& record, void (*save)(engine::World&, const Record&),
+                 Record (*load)(engine::World&), const char* name) {
     const std::string text = engine::WriteRecordJson(record);
-    save(record);
-    fuzz::Expect(engine::WriteRecordJson(load()) == text, std::string(name) + ": saved and read back, it changed: " + text);
+    save(reader, record);
+    fuzz::Expect(engine::WriteRecordJson(load(reader)) == text, std::string(name) + ": saved and read back, it changed: " + text);
 }
 
 // Reads every saved value as the game does, then writes each back and reads it again.
-void ReadAllAsTheGame() {
-    const SettingSaveData settings = PlayerPrefManager::GetSettingData();
-    const ShopSaveData shop = PlayerPrefManager::GetShopData();
-    const int coins = PlayerPrefManager::Coin();
-    const int level = PlayerPrefManager::Level();
-    const int palette = PlayerPrefManager::ConePalette();
+void ReadAllAsTheGame(engine::PreferenceStore& store) {
+    engine::World reader;  // reads the store as a match's world does
+    engine::InstallPreferences(reader, &store);
+    const SettingSaveData settings = PlayerPrefManager::GetSettingData(reader);
+    const ShopSaveData shop = PlayerPrefManager::GetShopData(reader);
+    const int coins = PlayerPrefManager::Coin(reader);
+    const int level = PlayerPrefManager::Level(reader);
+    const int palette = PlayerPrefManager::ConePalette(reader);
     fuzz::Expect(palette == 0 || palette == 1, "the cone palette read as neither 0 nor 1");
-    PlayerPrefManager::ConePalette(palette);
-    fuzz::Expect(PlayerPrefManager::ConePalette() == palette, "the cone palette changed when written back");
-    CheckRecord(settings, &PlayerPrefManager::SetSettingData, &PlayerPrefManager::GetSettingData, "settings");
-    CheckRecord(shop, &PlayerPrefManager::SetShopData, &PlayerPrefManager::GetShopData, "shop");
-    PlayerPrefManager::Coin(coins);
-    PlayerPrefManager::Level(level);
-    fuzz::Expect(PlayerPrefManager::Coin() == coins && PlayerPrefManager::Level() == level,
+    PlayerPrefManager::ConePalette(reader, palette);
+    fuzz::Expect(PlayerPrefManager::ConePalette(reader) == palette, "the cone palette changed when written back");
+    CheckRecord(reader, settings, &PlayerPrefManager::SetSettingData, &PlayerPrefManager::GetSettingData, "settings");
+    CheckRecord(reader, shop, &PlayerPrefManager::SetShopData, &PlayerPrefManager::GetShopData, "shop");
+    PlayerPrefManager::Coin(reader, coins);
+    PlayerPrefManager::Level(reader, level);
+    fuzz::Expect(PlayerPrefManager::Coin(reader) == coins && PlayerPrefManager::Level(reader) == level,
                  "coins or level changed when written back");
 }
 
@@ -99,14 +103,12 @@ void FuzzSavedValues(std::string_view rest) {
     const int32_t level = TakeInt(rest);
 
     auto store = engine::PreferenceStore::OpenInMemory();
-    engine::InstallPreferences(store.get());
     StoreAs(*store, PlayerPrefManager::KEY_SETTING_VALUE, kinds % 3, settingsText, coins);
     StoreAs(*store, PlayerPrefManager::KEY_SHOP_VALUE, (kinds / 3) % 3, shopText, level);
     StoreAs(*store, PlayerPrefManager::KEY_COIN, (kinds / 9) % 3, settingsText, coins);
     StoreAs(*store, PlayerPrefManager::KEY_LEVEL, (kinds / 27) % 3, shopText, level);
     StoreAs(*store, PlayerPrefManager::KEY_CONE_PALETTE, (kinds / 81) % 3, shopText, level);
-    ReadAllAsTheGame();
-    engine::InstallPreferences(nullptr);
+    ReadAllAsTheGame(*store);
 }
 
 void FuzzStoreFile(std::string_view bytes) {
@@ -118,13 +120,11 @@ void FuzzStoreFile(std::string_view bytes) {
     }
     auto store = engine::PreferenceStore::Open(path);
     fuzz::Expect(store != nullptr, "the store did not open");
-    engine::InstallPreferences(store.get());
-    ReadAllAsTheGame();
+    ReadAllAsTheGame(*store);
     // Saved, or in memory only where the file is another program's and left alone.
     const bool saved = store->SetString("fuzz", "kept");
     fuzz::Expect(store->GetString("fuzz", "") == "kept", "the store opened on a bad file does not keep a value");
     fuzz::Expect(saved || store->Unusable(), "the store opened on a bad file does not save a value");
-    engine::InstallPreferences(nullptr);
     store.reset();
     ClearStoreFolder();
 }

@@ -58,6 +58,7 @@ engine::SceneLoader MakeLoader() {
 
 void FuzzScene(std::string_view text) {
     engine::SceneLoader loader = MakeLoader();
+    loader.UseSounds(&fuzz::ShippedSounds());
     engine::World world;
     engine::StagedScene staged;
     std::string error;
@@ -69,6 +70,7 @@ void FuzzTemplate(std::string_view text) {
     const fuzz::ScratchContent& content = fuzz::ScratchContent::Get();
     content.Write(kTemplatePath, text);
     engine::SceneLoader loader = MakeLoader();
+    loader.UseSounds(&fuzz::ShippedSounds());
     engine::World world;
     std::string error;
     std::shared_ptr<const engine::TemplateData> tmpl = loader.GetTemplate(kTemplatePath, error);

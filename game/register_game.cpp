@@ -2,6 +2,7 @@
 
 #include "engine/io/component_registry.h"
 #include "engine/io/data_asset_registry.h"
+#include "engine/io/engine_components.h"
 #include "engine/audio/sound_table.h"
 #include "engine/ui/sprite_table.h"
 #include "game/framework/event_data_asset.h"
@@ -81,4 +82,23 @@ void RegisterGameAssets(engine::DataAssetRegistry& registry) {
     registry.Add<BodyData>("BodyData", "Game Data/Body", "Body");
     registry.Add<engine::SpriteTable>("SpriteTable", "Game Data/Sprite Table", "sprites");
     registry.Add<engine::SoundTable>("SoundTable", "Game Data/Sound Table", "sounds");
+}
+
+const engine::ComponentRegistry& GameComponentTypes() {
+    static const engine::ComponentRegistry types = [] {
+        engine::ComponentRegistry r;
+        engine::RegisterEngineComponents(r);
+        RegisterGameComponents(r);
+        return r;
+    }();
+    return types;
+}
+
+const engine::DataAssetRegistry& GameAssetTypes() {
+    static const engine::DataAssetRegistry types = [] {
+        engine::DataAssetRegistry r;
+        RegisterGameAssets(r);
+        return r;
+    }();
+    return types;
 }

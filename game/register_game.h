@@ -10,3 +10,9 @@ class DataAssetRegistry;
 
 void RegisterGameComponents(engine::ComponentRegistry& registry);
 void RegisterGameAssets(engine::DataAssetRegistry& registry);
+
+// The engine's and the game's component types, and the game's data-asset
+// types: tables built the first time they are asked for and never changed
+// after, so that every session, on any thread, reads the same.
+const engine::ComponentRegistry& GameComponentTypes();
+const engine::DataAssetRegistry& GameAssetTypes();

@@ -33,7 +33,7 @@ struct LoadedLevel {
     std::string error;
 
     LoadedLevel(const Setup& setup, bench::SavedDataInMemory& saved, int level) {
-        engine::InstallSystems(world, setup.game.settings);
+        engine::InstallSystems(world, setup.game.settings, setup.game.Systems());
         saved.InstallFor(world);
         world.SetSceneSource(setup.game.loader.get());
         if (!world.LoadSceneNow(level, &error)) return;
@@ -57,7 +57,7 @@ std::vector<engine::Vec3> OpenSpots(engine::NavigationSystem& nav, size_t most) 
 void MeasureBuilds(LoadedLevel& l, Goal& build, Goal& incremental) {
     std::vector<double> both, full, updates;
     for (int i = 0; i < 7; ++i) {
-        engine::ForgetBuiltSurfaces();  // a build from nothing, not one taken from the last
+        engine::ForgetBuiltSurfaces(l.world);  // a build from nothing, not one taken from the last
         const auto t0 = Clock::now();
         l.hiders->BuildNavMesh();
         const auto t1 = Clock::now();

@@ -44,11 +44,10 @@ struct LevelRun {
 };
 
 bool SeekersOut(engine::World& world) {
-    GameManager* gm = GameManager::Instance().Get();
+    GameManager* gm = GameManager::Instance(world).Get();
     if (!gm || gm->GameStatus() != GameState::START) return false;
     for (const auto& seeker : gm->ListSeekerCtrl)
         if (seeker && seeker->Npcstatus() != NPCStatus::NONE && seeker->Npcstatus() != NPCStatus::IDLE) return true;
-    (void)world;
     return false;
 }
 
@@ -121,7 +120,7 @@ LevelRun PlayInRealTime(const Setup& setup, int level) {
         volume.SetSize({1.6f, 2, 1.6f});
         volume.SetAffectedAgents({0});
         walker.GetTransform().SetPosition(open.from + glm::normalize(open.to - open.from) * reach);
-        const float speed = GameManager::Instance()->SeekSpeed();
+        const float speed = GameManager::Instance(world)->SeekSpeed();
         const engine::Vec3 along = glm::normalize(open.to - open.from);
         float heading = 1, walked = reach;  // metres from the run's start
         engine::Vec3 taken = snapped(walker.GetTransform().Position());

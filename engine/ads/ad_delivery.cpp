@@ -76,20 +76,20 @@ void AdNetworkCore::Commit(const ScheduledAdEvent& e) {
         case AdEvent::Started: break;
         case AdEvent::Loaded:
             if (e.ad->status == AdStatus::Loading) e.ad->status = AdStatus::Loaded;
-            TraceAd(*e.ad, "loaded");
+            TraceAd(world_, *e.ad, "loaded");
             break;
         case AdEvent::LoadFailed:
             if (e.ad->status == AdStatus::Loading) e.ad->status = AdStatus::Failed;
-            TraceAd(*e.ad, "failed to load", e.message);
+            TraceAd(world_, *e.ad, "failed to load", e.message);
             break;
-        case AdEvent::Opening: TraceAd(*e.ad, "shown"); break;
-        case AdEvent::ShowFailed: TraceAd(*e.ad, "failed to show", e.message); break;
-        case AdEvent::RewardEarned: TraceAd(*e.ad, "rewarded"); break;
+        case AdEvent::Opening: TraceAd(world_, *e.ad, "shown"); break;
+        case AdEvent::ShowFailed: TraceAd(world_, *e.ad, "failed to show", e.message); break;
+        case AdEvent::RewardEarned: TraceAd(world_, *e.ad, "rewarded"); break;
         case AdEvent::Closed:
             if (showing_ && showing_->ad == e.ad) showing_.reset();
-            TraceAd(*e.ad, "closed");
+            TraceAd(world_, *e.ad, "closed");
             break;
-        case AdEvent::LeavingApp: TraceAd(*e.ad, "left the app"); break;
+        case AdEvent::LeavingApp: TraceAd(world_, *e.ad, "left the app"); break;
     }
 }
 
@@ -99,7 +99,10 @@ void AdNetworkCore::Hand(Batch batch) {
     {
         std::lock_guard lock(mutex_);
         batches_.push_back(std::move(batch));
-        if (!thread_.joinable()) thread_ = std::thread([this] { RaiseLoop(); });
+        if (!thread_.joinable()) thread_ = std::thread([this, route = log::CurrentRoute()] {
+                const log::RouteScope scope(route);
+                RaiseLoop();
+            });
     }
     wake_.notify_one();
 }

@@ -19,8 +19,8 @@ void AdState::ClearHandlers() {
     leavingApp.Clear();
 }
 
-void TraceAd(const AdState& ad, const char* what, const std::string& message) {
-    TraceEvent("ad", [&](JsonWriter& w) {
+void TraceAd(const World& world, const AdState& ad, const char* what, const std::string& message) {
+    TraceEvent(world, "ad", [&](JsonWriter& w) {
         w.Member("kind", AdKindName(ad.kind));
         w.Member("what", what);
         if (!message.empty()) w.Member("message", message);
@@ -43,7 +43,7 @@ void AdNetworkCore::Load(const std::shared_ptr<AdState>& ad) {
     // An ad loads once; after a failure it may try again.
     if (ad->status != AdStatus::Idle && ad->status != AdStatus::Failed) return;
     ad->status = AdStatus::Loading;
-    TraceAd(*ad, "requested");
+    TraceAd(world_, *ad, "requested");
     const double due = Now() + settings.loadSeconds;
     if (behaviour == AdBehaviour::FailLoad)
         Schedule(due, {AdEvent::LoadFailed, ad, kAdNetworkErrorMessage, {}});
@@ -60,7 +60,7 @@ void AdNetworkCore::Show(const std::shared_ptr<AdState>& ad) {
         if (rewarded)
             Schedule(Now(), {AdEvent::ShowFailed, ad, message, {}});
         else
-            TraceAd(*ad, "failed to show", message);
+            TraceAd(world_, *ad, "failed to show", message);
     };
     if (ad->status != AdStatus::Loaded) return refuse(kAdNotLoadedMessage);
     if (showing_) return refuse(kAdAlreadyShowingMessage);

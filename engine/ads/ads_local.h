@@ -124,6 +124,6 @@ private:
 };
 
 // The trace line of an ad: {"event":"ad","kind":"rewarded","what":"loaded"}.
-void TraceAd(const AdState& ad, const char* what, const std::string& message = {});
+void TraceAd(const World& world, const AdState& ad, const char* what, const std::string& message = {});
 
 }  // namespace engine

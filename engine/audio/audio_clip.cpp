@@ -34,11 +34,6 @@ std::shared_ptr<const AudioClip> AudioClip::FromFloats(std::string name, int sam
 
 // ---- the clip library ----
 
-AudioClipLibrary& AudioClipLibrary::Global() {
-    static AudioClipLibrary library;
-    return library;
-}
-
 void AudioClipLibrary::Add(std::shared_ptr<const AudioClip> clip) {
     if (!clip) throw std::invalid_argument("no audio clip to add");
     clips_[clip->Name()] = std::move(clip);
@@ -63,8 +58,6 @@ std::vector<std::shared_ptr<const AudioClip>> AudioClipLibrary::All() const {
 
 // ---- a clip as a serialized field ----
 
-AudioClipRef AudioClipRef::Named(const std::string& name) { return AudioClipRef(AudioClipLibrary::Global().Find(name)); }
-
 const std::string& AudioClipRef::Name() const {
     static const std::string kNone;
     return clip_ ? clip_->Name() : kNone;
@@ -75,11 +68,12 @@ bool FieldCodec<AudioClipRef>::Read(const JsonNode& n, AudioClipRef& out, FieldC
     if (n.IsNull()) return true;
     if (!n.IsString()) return ctx.Fail(std::string("expected the name of an audio clip or null, found ") + n.KindName());
     const std::string name = n.AsString();
-    if (auto clip = AudioClipLibrary::Global().Find(name)) {
+    const AudioClipLibrary* sounds = ctx.Sounds();
+    if (auto clip = sounds ? sounds->Find(name) : nullptr) {
         out = AudioClipRef(std::move(clip));
         return true;
     }
-    const std::vector<std::string> known = AudioClipLibrary::Global().Names();
+    const std::vector<std::string> known = sounds ? sounds->Names() : std::vector<std::string>{};
     std::string list;
     for (const std::string& k : known) list += (list.empty() ? "" : ", ") + k;
     return ctx.Fail("no audio clip is called '" + name + "'" +

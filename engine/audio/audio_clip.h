@@ -42,10 +42,9 @@ private:
 
 // ---- the clip library ----
 
+// A session's sounds by name (content/assets/sounds.json): scenes name them.
 class AudioClipLibrary {
 public:
-    static AudioClipLibrary& Global();
-
     // A clip registered again under the same name replaces the old one; players
     // that hold the old one keep it.
     void Add(std::shared_ptr<const AudioClip> clip);
@@ -64,8 +63,6 @@ class AudioClipRef {
 public:
     AudioClipRef() = default;
     AudioClipRef(std::shared_ptr<const AudioClip> clip) : clip_(std::move(clip)) {}
-    // The library's clip of that name; empty when there is none.
-    static AudioClipRef Named(const std::string& name);
 
     explicit operator bool() const { return clip_ != nullptr; }
     const AudioClip* Get() const { return clip_.get(); }

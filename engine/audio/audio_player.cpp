@@ -160,8 +160,8 @@ void AudioPlayer::SetMute(bool mute) {
 }
 
 void AudioPlayer::Trace(const char* action) const {
-    if (!TraceOn()) return;
-    TraceEvent("audio", [&](JsonWriter& w) {
+    if (!TraceOn(GetWorld())) return;
+    TraceEvent(GetWorld(), "audio", [&](JsonWriter& w) {
         w.Member("player", Object().Path());
         w.Member("action", action);
         if (clip_) w.Member("clip", clip_.Name());

@@ -25,6 +25,10 @@ void AudioSystem::OnFrameEnd() {
     for (size_t i = 0; i < players_.size(); ++i) players_[i]->Settle();
 }
 
+AudioClipRef AudioSystem::Named(const std::string& name) const {
+    return AudioClipRef(sounds_ ? sounds_->Find(name) : nullptr);
+}
+
 AudioSystem& InstallAudio(World& world, bool useDevice) {
     if (AudioSystem* existing = AudioSystem::Of(world)) return *existing;
     std::unique_ptr<AudioBackend> backend;

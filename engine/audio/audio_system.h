@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -21,6 +22,11 @@ public:
     static AudioSystem* Of(World& world) { return world.GetSystem<AudioSystem>(); }
     World& GetWorld() const { return world_; }
     const char* BackendName() const;  // "silent" or "device"
+    // The session's sounds, which the world's code names (not owned); none: no clip has a name.
+    void UseSounds(const AudioClipLibrary* sounds) { sounds_ = sounds; }
+    const AudioClipLibrary* Sounds() const { return sounds_; }
+    // The clip of that name; empty when there is none.
+    AudioClipRef Named(const std::string& name) const;
 
     // ---- used by the players (and tests, through engine/audio/audio_local.h) ----
     AudioBackend& Backend() const { return *backend_; }
@@ -34,6 +40,7 @@ private:
     World& world_;
     std::unique_ptr<AudioBackend> backend_;
     std::vector<AudioPlayer*> players_;
+    const AudioClipLibrary* sounds_ = nullptr;
 };
 
 // The audio device when `useDevice` and it opens; otherwise silence, with one

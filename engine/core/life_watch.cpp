@@ -8,7 +8,7 @@
 namespace engine {
 
 namespace detail {
-LifeWatch* activeLifeWatch = nullptr;
+thread_local LifeWatch* activeLifeWatch = nullptr;
 }
 
 void SetActiveLifeWatch(LifeWatch* watch) { detail::activeLifeWatch = watch; }

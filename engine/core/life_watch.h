@@ -22,11 +22,13 @@ public:
     virtual void OnDestroyedRef(const std::string& typeName) = 0;
 };
 
-// One watch for the process (main thread only); nullptr turns the checks off.
+// The watch of the thread that plays a world's frames (a soak match on its
+// worker); nullptr turns the checks off. A destroyed object's Ref knows no world
+// any more, so the watch goes with the thread, whose match it is.
 void SetActiveLifeWatch(LifeWatch* watch);
 
 namespace detail {
-extern LifeWatch* activeLifeWatch;
+extern thread_local LifeWatch* activeLifeWatch;
 }
 inline LifeWatch* ActiveLifeWatch() { return detail::activeLifeWatch; }
 

@@ -1,8 +1,8 @@
 #include "engine/core/log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 namespace engine {
@@ -22,30 +22,36 @@ namespace {
 struct Registry {
     std::mutex mutex;
     std::vector<std::pair<int, Sink>> sinks;
-    int nextId = 1;
-    bool stderrEnabled = true;
-    Sink diversion;  // set while a Diversion lives
-    std::thread::id divertedThread;
+    std::atomic<bool> stderrEnabled{true};
 };
 
+// The process's own sinks and its stderr switch: the log is the process's
+// output, as stderr is. A match run beside others binds a Route instead.
 Registry& TheRegistry() {
     static Registry registry;
     return registry;
+}
+
+std::atomic<int> gNextSinkId{1};
+thread_local std::shared_ptr<Route> tRoute;
+
+void WriteStderr(LogLevel level, std::string_view line) {
+    const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
+    std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
 }
 
 }  // namespace
 
 void Write(LogLevel level, std::string_view line) {
     Registry& r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    if (r.diversion && std::this_thread::get_id() == r.divertedThread) {
-        r.diversion(level, line);
+    if (const std::shared_ptr<Route> route = tRoute) {
+        std::lock_guard lock(route->mutex_);
+        if (route->toStderr_ && r.stderrEnabled) WriteStderr(level, line);
+        for (auto& [id, sink] : route->sinks_) sink(level, line);
         return;
     }
-    if (r.stderrEnabled) {
-        const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
-        std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
-    }
+    std::lock_guard lock(r.mutex);
+    if (r.stderrEnabled) WriteStderr(level, line);
     for (auto& [id, sink] : r.sinks) sink(level, line);
 }
 
@@ -54,37 +60,43 @@ void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
 void Error(std::string_view line) { Write(LogLevel::Error, line); }
 
 int AddSink(Sink sink) {
+    const int id = gNextSinkId++;
+    if (const std::shared_ptr<Route> route = tRoute) {
+        std::lock_guard lock(route->mutex_);
+        route->sinks_.emplace_back(id, std::move(sink));
+        return id;
+    }
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
-    const int id = r.nextId++;
     r.sinks.emplace_back(id, std::move(sink));
     return id;
 }
 
 void RemoveSink(int id) {
+    auto drop = [id](auto& sinks) { std::erase_if(sinks, [id](const auto& entry) { return entry.first == id; }); };
+    if (const std::shared_ptr<Route> route = tRoute) {
+        std::lock_guard lock(route->mutex_);
+        drop(route->sinks_);
+    }
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
-    std::erase_if(r.sinks, [id](const auto& entry) { return entry.first == id; });
+    drop(r.sinks);
 }
 
-void SetStderrEnabled(bool enabled) {
-    Registry& r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    r.stderrEnabled = enabled;
-}
+void SetStderrEnabled(bool enabled) { TheRegistry().stderrEnabled = enabled; }
 
-Diversion::Diversion(Sink sink) {
-    Registry& r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    r.diversion = std::move(sink);
-    r.divertedThread = std::this_thread::get_id();
-}
+std::shared_ptr<Route> CurrentRoute() { return tRoute; }
 
-Diversion::~Diversion() {
-    Registry& r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    r.diversion = nullptr;
-}
+RouteScope::RouteScope(std::shared_ptr<Route> route) : previous_(std::move(tRoute)) { tRoute = std::move(route); }
+
+RouteScope::~RouteScope() { tRoute = std::move(previous_); }
+
+Diversion::Diversion(Sink sink)
+    : scope_([&] {
+          auto route = std::make_shared<Route>(false);
+          route->sinks_.emplace_back(gNextSinkId++, std::move(sink));
+          return route;
+      }()) {}
 
 }  // namespace log
 

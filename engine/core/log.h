@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -29,16 +30,57 @@ void RemoveSink(int id);
 // stderr is on by default; the tests and the quiet host turn it off.
 void SetStderrEnabled(bool enabled);
 
+// A road of its own for the lines of a match played on a thread beside
+// others: while a RouteScope binds a route on a thread, the lines that thread
+// writes go to stderr (as set) and to the route's sinks, not to the
+// process's; sinks added on that thread (a LogCapture, an ErrorTally, a
+// trace) join the route. Threads a match starts bind its route too
+// (CurrentRoute), so the match's counts take in its workers' lines.
+class Diversion;
+
+class Route {
+public:
+    explicit Route(bool toStderr = true) : toStderr_(toStderr) {}
+
+private:
+    friend void engine::log::Write(LogLevel, std::string_view);
+    friend int engine::log::AddSink(Sink);
+    friend void engine::log::RemoveSink(int);
+    friend class Diversion;
+    std::mutex mutex_;
+    std::vector<std::pair<int, Sink>> sinks_;
+    bool toStderr_;
+};
+
+// The route bound on this thread; null when its lines go the process's way.
+std::shared_ptr<Route> CurrentRoute();
+
+// Binds `route` on this thread while it lives (null: the process's way), and
+// puts back what was bound before.
+class RouteScope {
+public:
+    explicit RouteScope(std::shared_ptr<Route> route);
+    ~RouteScope();
+    RouteScope(const RouteScope&) = delete;
+    RouteScope& operator=(const RouteScope&) = delete;
+
+private:
+    std::shared_ptr<Route> previous_;
+};
+
 // While it lives, the lines the thread that made it writes go to `sink` alone,
 // not to stderr, the trace or any other sink: a world run on the side (a match
 // played again for its replay) keeps its lines to itself. Lines of other
-// threads go on as usual. One at a time.
+// threads go on as usual.
 class Diversion {
 public:
     explicit Diversion(Sink sink);
-    ~Diversion();
+    ~Diversion() = default;
     Diversion(const Diversion&) = delete;
     Diversion& operator=(const Diversion&) = delete;
+
+private:
+    RouteScope scope_;
 };
 
 }  // namespace log

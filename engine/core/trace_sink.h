@@ -1,12 +1,13 @@
 #pragma once
 // The trace as engine and game code see it: events with JSON fields, sent to
-// whatever sink the host installed (none in most tests). See docs/trace-format.md.
-//     engine::TraceEvent("catch", [&](engine::JsonWriter& w) { w.Member("who", name); });
+// the sink of the world they happen in (none in most tests). See docs/trace-format.md.
+//     engine::TraceEvent(GetWorld(), "catch", [&](engine::JsonWriter& w) { w.Member("who", name); });
 
 #include <functional>
 #include <string_view>
 
 #include "engine/core/json_writer.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -17,11 +18,9 @@ public:
     virtual void Event(std::string_view type, const Fields& fields) = 0;
 };
 
-TraceSink* ActiveTrace();
-void SetActiveTrace(TraceSink* sink);
-inline bool TraceOn() { return ActiveTrace() != nullptr; }
-inline void TraceEvent(std::string_view type, const TraceSink::Fields& fields = nullptr) {
-    if (TraceSink* t = ActiveTrace()) t->Event(type, fields);
+inline bool TraceOn(const World& world) { return world.Trace() != nullptr; }
+inline void TraceEvent(const World& world, std::string_view type, const TraceSink::Fields& fields = nullptr) {
+    if (TraceSink* t = world.Trace()) t->Event(type, fields);
 }
 
 }  // namespace engine

@@ -10,8 +10,6 @@ namespace engine {
 
 namespace {
 
-World* gCurrent = nullptr;
-
 enum StepList { kPhysicsList = 0, kTickList = 1, kLateList = 2, kFirstFrameList = 3 };
 
 // Components in scene order for one frame step. Removal leaves a hole, so that
@@ -45,12 +43,7 @@ struct World::Slots {
     }
 };
 
-World* World::Current() { return gCurrent; }
-
-World::World() : sequences_(time_), slots_(std::make_unique<Slots>()) {
-    previousCurrent_ = gCurrent;
-    gCurrent = this;
-}
+World::World() : sequences_(time_), slots_(std::make_unique<Slots>()) {}
 
 World::~World() {
     DestroyAll();
@@ -62,7 +55,7 @@ World::~World() {
     }
     systemLookups_.clear();
     systems_.clear();
-    if (gCurrent == this) gCurrent = previousCurrent_;
+    states_.clear();
 }
 
 // ---- objects ----
@@ -330,7 +323,6 @@ void World::RunTicks(int which) {
 }
 
 void World::RunFrame(float frameTime) {
-    gCurrent = this;
     inFrame_ = true;
     time_.frameTime = std::clamp(frameTime, 0.0f, Time::kMaxFrameTime);
     time_.gameTime += time_.frameTime;

@@ -27,6 +27,8 @@
 
 namespace engine {
 
+class TraceSink;
+
 // A subsystem that takes part in the frame (physics, navigation, audio, window).
 class WorldSystem {
 public:
@@ -67,9 +69,6 @@ public:
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
-
-    // The world whose frame is running (the last one created, outside frames).
-    static World* Current();
 
     Time& GetTime() { return time_; }
     const Time& GetTime() const { return time_; }
@@ -143,6 +142,24 @@ public:
         return found;
     }
     void AddObserver(WorldObserver& observer);
+
+    // ---- what this world's match keeps beside its objects ----
+    // The trace its events go to (engine/core/trace_sink.h); none unless a host or a test sets one. Not owned.
+    TraceSink* Trace() const { return trace_; }
+    void SetTrace(TraceSink* sink) { trace_ = sink; }
+    // One value of each type for the layers above (the game's scene managers,
+    // the saved data installed): made on first use, dropped with the world, after its
+    // objects and systems. Never shared with another world.
+    template <class T>
+    T& State() {
+        const void* key = &typeid(T);
+        for (const auto& [type, value] : states_)
+            if (type == key) return static_cast<Held<T>&>(*value).value;
+        auto held = std::make_unique<Held<T>>();
+        T& value = held->value;
+        states_.emplace_back(key, std::move(held));
+        return value;
+    }
     void RemoveObserver(WorldObserver& observer);
 
     // Destroys every object at once (the world's own teardown, and tests).
@@ -176,6 +193,13 @@ public:
 private:
     friend class SceneObject;
     struct Slots;  // per-step component lists
+    struct HeldState {
+        virtual ~HeldState() = default;
+    };
+    template <class T>
+    struct Held final : HeldState {
+        T value{};
+    };
 
     void EnterWorld(SceneObject& object);
     void Activate(SceneObject& object, bool parentActive);
@@ -209,7 +233,8 @@ private:
     size_t objectCount_ = 0;
     bool inFrame_ = false;
     FrameSteps* stepClock_ = nullptr;
-    World* previousCurrent_ = nullptr;
+    TraceSink* trace_ = nullptr;
+    std::vector<std::pair<const void*, std::unique_ptr<HeldState>>> states_;  // type -> value
 };
 
 }  // namespace engine

@@ -24,6 +24,7 @@ int RunHeadless(const HeadlessOptions& options, std::FILE* out) {
     };
 
     SessionOptions sessionOptions;
+    sessionOptions.components = options.components;
     sessionOptions.contentRoot = options.contentRoot;
     sessionOptions.sceneFile = options.sceneFile;
     sessionOptions.ads = options.ads;
@@ -36,16 +37,18 @@ int RunHeadless(const HeadlessOptions& options, std::FILE* out) {
 
     World world;
     SystemOptions systems;
+    systems.sounds = &session.Sounds();
     systems.adsBehaviour = options.ads;
     systems.adSettings = session.Ads();
     InstallSystems(world, session.Settings(), systems);
+    InstallPreferences(world, &session.SavedData());
     const uint64_t seed = options.seed.value_or(SeedFromClock());
     world.GetRandom().Seed(seed);
     world.SetSceneSource(&session.Loader());
 
     Trace trace(out);
     if (options.trace) {
-        SetActiveTrace(&trace);
+        world.SetTrace(&trace);
         trace.Attach(world);
         trace.Event("run", [&](JsonWriter& w) {
             w.Member("seed", seed);
@@ -53,7 +56,7 @@ int RunHeadless(const HeadlessOptions& options, std::FILE* out) {
         });
     }
     if (!world.LoadSceneNow(buildIndex, &error)) {
-        SetActiveTrace(nullptr);
+        world.SetTrace(nullptr);
         return fail("cannot load the scene: " + error);
     }
 
@@ -98,7 +101,7 @@ int RunHeadless(const HeadlessOptions& options, std::FILE* out) {
     summary.Member("errors", errors.Errors());
     summary.EndObject();
     trace.Detach();
-    SetActiveTrace(nullptr);
+    world.SetTrace(nullptr);
     std::fprintf(out, "%s\n", summary.Text().c_str());
     std::fflush(out);
     // A logged error is a fault of the level or the game, even when the run got

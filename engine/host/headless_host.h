@@ -12,10 +12,13 @@
 
 namespace engine {
 
+class ComponentRegistry;
+
 class HeadlessDriver;
 class World;
 
 struct HeadlessOptions {
+    const ComponentRegistry* components = nullptr;  // the types scenes name (GameComponentTypes); required
     std::string contentRoot;          // empty: the default content folder
     std::string sceneFile;            // a scene file to run instead of a level of the build
     int level = 0;                    // build index

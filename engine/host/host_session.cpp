@@ -14,11 +14,10 @@ bool HostSession::Open(const SessionOptions& options, std::string& error) {
         error = "content at " + content_->Root() + ": " + why;
         return false;
     }
-    // The sounds and pictures go into the process's libraries, where scenes find
-    // them by name.
+    // The sounds and pictures are the session's, where its scenes find them by name.
     const SpriteReading pictures = options.readPictures ? SpriteReading::Pictures : SpriteReading::FilesThere;
-    if (!LoadSoundTable(*content_, AudioClipLibrary::Global(), why) ||
-        !LoadSpriteTable(*content_, SpriteLibrary::Global(), pictures, why)) {
+    if (!LoadSoundTable(*content_, sounds_, why) ||
+        !LoadSpriteTable(*content_, sprites_, pictures, why)) {
         error = "content at " + content_->Root() + ": " + why;
         return false;
     }
@@ -26,7 +25,12 @@ bool HostSession::Open(const SessionOptions& options, std::string& error) {
         error = "--ads: " + why;
         return false;
     }
-    loader_ = std::make_unique<SceneLoader>(*content_, ComponentRegistry::Global(), settings_);
+    if (!options.components) {
+        error = "no component types were given for the content's scenes";
+        return false;
+    }
+    loader_ = std::make_unique<SceneLoader>(*content_, *options.components, settings_);
+    loader_->UseSounds(&sounds_);
     if (!options.sceneFile.empty()) {
         loader_->UseSingleSceneFile(options.sceneFile);
     } else if (!loader_->LoadBuildList(error)) {
@@ -35,13 +39,10 @@ bool HostSession::Open(const SessionOptions& options, std::string& error) {
     prefs_ = !options.prefsPath.empty() ? PreferenceStore::Open(options.prefsPath)
              : options.useUserPrefs     ? PreferenceStore::Open(DefaultPreferencePath())
                                         : PreferenceStore::OpenInMemory();
-    InstallPreferences(prefs_.get());
     return true;
 }
 
-HostSession::~HostSession() {
-    if (prefs_) InstallPreferences(nullptr);
-}
+HostSession::~HostSession() = default;
 
 std::string HostSession::CheckLevel(int buildIndex) const {
     if (buildIndex >= 0 && buildIndex < loader_->SceneCount()) return "";

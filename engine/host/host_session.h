@@ -7,14 +7,19 @@
 #include <string>
 
 #include "engine/ads/ad_settings.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/core/project_settings.h"
 #include "engine/io/content.h"
 #include "engine/io/scene_loader.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/ui/sprite_library.h"
 
 namespace engine {
 
+class ComponentRegistry;
+
 struct SessionOptions {
+    const ComponentRegistry* components = nullptr;  // the types its scenes name; not owned, required
     std::string contentRoot;  // empty: the default content folder
     std::string sceneFile;    // a single scene instead of the build
     std::string ads;          // ad network behaviour; checked here
@@ -31,16 +36,23 @@ public:
     bool Open(const SessionOptions& options, std::string& error);
     ~HostSession();
 
-    // The saved data is installed for the game from Open until the session ends.
     const Content& GetContent() const { return *content_; }
+    // The saved data, for the session's worlds to install (InstallPreferences);
+    // the session outlives them.
+    PreferenceStore& SavedData() { return *prefs_; }
     const ProjectSettings& Settings() const { return settings_; }
     const AdSettings& Ads() const { return ads_; }
     SceneLoader& Loader() { return *loader_; }
+    // The content's sounds, which scenes name, and its pictures, which the screens name.
+    const AudioClipLibrary& Sounds() const { return sounds_; }
+    SpriteLibrary& Sprites() { return sprites_; }
     // "" or why the build index is not a level of the build.
     std::string CheckLevel(int buildIndex) const;
 
 private:
     std::unique_ptr<Content> content_;
+    AudioClipLibrary sounds_;
+    SpriteLibrary sprites_;
     ProjectSettings settings_;
     AdSettings ads_;
     std::unique_ptr<SceneLoader> loader_;

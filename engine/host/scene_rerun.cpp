@@ -1,7 +1,9 @@
 #include "engine/host/scene_rerun.h"
 
 #include "engine/ads/ad_network.h"
+#include "engine/audio/audio_system.h"
 #include "engine/host/systems.h"
+#include "engine/nav/navigation_system.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -11,20 +13,14 @@ SceneRerun::SceneRerun(World& recorded) : recorded_(recorded) {
         recording_ = recorder->Recording();
         settings_ = recorder->Settings();
     }
-    // From here on the process's shared pieces are the re-run's (see the header).
-    recordedTrace_ = ActiveTrace();
-    SetActiveTrace(nullptr);
-    recordedPreferences_ = InstalledPreferences();
     savedCopy_ = PreferenceStore::OpenInMemory();
-    const std::vector<PreferenceStore::Entry> saved =
-        recordedPreferences_ ? recordedPreferences_->All() : std::vector<PreferenceStore::Entry>{};
-    for (const PreferenceStore::Entry& e : saved) {
+    const PreferenceStore* saved = InstalledPreferences(recorded);
+    for (const PreferenceStore::Entry& e : saved ? saved->All() : std::vector<PreferenceStore::Entry>{}) {
         if (e.isInt)
             savedCopy_->SetInt(e.key, static_cast<int32_t>(e.intValue));
         else
             savedCopy_->SetString(e.key, e.text);
     }
-    InstallPreferences(savedCopy_.get());
     diversion_ = std::make_unique<log::Diversion>([this](LogLevel level, std::string_view line) {
         if (level == LogLevel::Error) errors_.emplace_back(line);
     });
@@ -33,8 +29,6 @@ SceneRerun::SceneRerun(World& recorded) : recorded_(recorded) {
 SceneRerun::~SceneRerun() {
     world_.reset();  // its teardown may still log and read saved data
     diversion_.reset();
-    InstallPreferences(recordedPreferences_);
-    SetActiveTrace(recordedTrace_);
 }
 
 bool SceneRerun::Start(std::string& error) {
@@ -44,8 +38,13 @@ bool SceneRerun::Start(std::string& error) {
         return false;
     }
     world_ = std::make_unique<World>();
+    world_->SetTrace(trace_);
+    InstallPreferences(*world_, savedCopy_.get());
     SystemOptions options;  // silent sound, no renderer
     if (const AdNetwork* ads = AdNetwork::Of(recorded_)) options.adSettings = ads->Settings();
+    // The same level from the same geometry: its surfaces come back as built, not rasterized again.
+    if (const NavigationSystem* nav = NavigationSystem::Of(recorded_)) options.builtSurfaces = nav->SurfaceCache();
+    if (const AudioSystem* audio = AudioSystem::Of(recorded_)) options.sounds = audio->Sounds();
     InstallSystems(*world_, settings_, options);
     if (AdNetwork* ads = AdNetwork::Of(*world_); ads && AdNetwork::Of(recorded_)) {
         const AdNetwork& theirs = *AdNetwork::Of(recorded_);

@@ -5,14 +5,12 @@
 // its length and its UI input. Run the same way, it comes out the same frame
 // for frame, which is what a replay is built on.
 //
-// The trace, the saved data and the log are the process's, not a world's. While
-// a SceneRerun lives they are the re-run's own: the trace is off, the saved data
-// is a copy in memory of the saved data as it stands (so nothing is written
-// twice; what a scene saves, the level's index, first coins, a setting or a
-// body, decides nothing that it plays), and the lines it logs are
-// kept here instead of going out. So make it, play it and drop it in one go,
-// between two steps of the world that recorded it, on its thread. (The game's
-// scene singletons are the game's to set aside, around this.)
+// The re-run is a world of its own: its trace (none unless one is set), its
+// saved data (a copy in memory of the recorded world's as it stands, so nothing
+// is written twice; what a scene saves, the level's index, first coins, a
+// setting or a body, decides nothing that it plays) and its scene managers are
+// not the recorded world's. The lines it logs on its thread are kept here
+// instead of going out, so play it on one thread from start to end.
 
 #include <cstdint>
 #include <memory>
@@ -39,6 +37,8 @@ public:
     // Loads the scene as it came in. False with the reason when the world
     // recorded no scene or its scene cannot be loaded again.
     bool Start(std::string& error);
+    // Where the re-run's trace events go from its first creation step on; not owned. Before Start.
+    void SetTrace(TraceSink* sink) { trace_ = sink; }
     World& GetWorld() { return *world_; }
 
     size_t FramesRecorded() const { return recording_.Frames(); }
@@ -54,8 +54,7 @@ private:
     SceneRecording recording_;
     ProjectSettings settings_;
     std::unique_ptr<PreferenceStore> savedCopy_;
-    PreferenceStore* recordedPreferences_ = nullptr;
-    TraceSink* recordedTrace_ = nullptr;
+    TraceSink* trace_ = nullptr;
     std::vector<std::string> errors_;
     std::unique_ptr<log::Diversion> diversion_;
     std::unique_ptr<World> world_;  // last: it goes first, while its saved data and log are still in place

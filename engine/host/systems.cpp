@@ -12,9 +12,9 @@ namespace engine {
 
 void InstallSystems(World& world, const ProjectSettings& settings, const SystemOptions& options) {
     InstallPhysics(world, settings);
-    InstallNavigation(world, settings);
+    InstallNavigation(world, settings, options.builtSurfaces);
     InstallUI(world);
-    InstallAudio(world, options.audioDevice);
+    InstallAudio(world, options.audioDevice).UseSounds(options.sounds);
     AdBehaviour ads = AdBehaviour::AsConfigured;
     std::string error;
     if (!ParseAdBehaviour(options.adsBehaviour, ads, error))

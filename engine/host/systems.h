@@ -3,6 +3,7 @@
 // network and the recorder of the scene's input. Every host and test world
 // starts with these.
 
+#include <memory>
 #include <string>
 
 #include "engine/ads/ad_settings.h"
@@ -10,6 +11,9 @@
 #include "engine/core/world.h"
 
 namespace engine {
+
+class AudioClipLibrary;
+class BuiltSurfaceCache;
 
 struct SystemOptions {
     // Sound through the audio device (the window); otherwise the silent backend,
@@ -20,6 +24,11 @@ struct SystemOptions {
     std::string adsBehaviour;
     // The ad network's settings: content/ads.json (LoadAdSettings), or the defaults.
     AdSettings adSettings;
+    // The navigation's surfaces as last built, shared with worlds before it
+    // (engine/nav/navigation_system.h); none: the world's own.
+    std::shared_ptr<BuiltSurfaceCache> builtSurfaces;
+    // The session's sounds, which the game's code names (HostSession::Sounds); not owned.
+    const AudioClipLibrary* sounds = nullptr;
 };
 
 void InstallSystems(World& world, const ProjectSettings& settings, const SystemOptions& options = {});

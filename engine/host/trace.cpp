@@ -22,10 +22,7 @@ std::string TraceHashText(uint64_t hash) {
 
 Trace::Trace(std::FILE* out) : out_(out) {}
 
-Trace::~Trace() {
-    Detach();
-    if (ActiveTrace() == this) SetActiveTrace(nullptr);
-}
+Trace::~Trace() { Detach(); }
 
 void Trace::Attach(World& world) {
     Detach();
@@ -41,6 +38,7 @@ void Trace::Attach(World& world) {
 
 void Trace::Detach() {
     if (world_) world_->RemoveObserver(*this);
+    if (world_ && world_->Trace() == this) world_->SetTrace(nullptr);
     world_ = nullptr;
     if (logSink_ >= 0) log::RemoveSink(logSink_);
     logSink_ = -1;

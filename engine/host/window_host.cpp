@@ -190,6 +190,7 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
     const bool scripted = !script.empty();
 
     SessionOptions sessionOptions;
+    sessionOptions.components = options.components;
     sessionOptions.contentRoot = options.contentRoot;
     sessionOptions.ads = options.ads;
     sessionOptions.prefsPath = options.prefsPath;
@@ -197,7 +198,12 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
     sessionOptions.readPictures = true;
     HostSession session;
     if (!session.Open(sessionOptions, error)) return Fail(error);
-    const int level = options.level ? *options.level : options.chooseLevel ? options.chooseLevel(session.Loader().SceneCount()) : 0;
+    int level = options.level.value_or(0);
+    if (!options.level && options.chooseLevel) {
+        World reader;  // the saved data as the game's world reads it, before the game's world is made
+        InstallPreferences(reader, &session.SavedData());
+        level = options.chooseLevel(reader, session.Loader().SceneCount());
+    }
     if (std::string why = session.CheckLevel(level); !why.empty()) return Fail(why);
     MaterialTable materials;
     if (!LoadMaterials(session.GetContent(), materials, error)) return Fail(error);
@@ -209,14 +215,17 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
 
     World world;
     SystemOptions systems;
+    systems.sounds = &session.Sounds();
     systems.audioDevice = true;
     systems.adsBehaviour = options.ads;
     systems.adSettings = session.Ads();
     InstallSystems(world, session.Settings(), systems);
+    InstallPreferences(world, &session.SavedData());
     // A shown ad stays until its close button is pressed, as on a phone.
     if (AdNetwork* ads = AdNetwork::Of(world)) ads->SetClosesByItself(false);
     RenderSystem& render = world.AddSystem<RenderSystem>(world);
     if (!render.Init(materials, font, error)) return Fail("the renderer cannot start: " + error);
+    render.UseSprites(&session.Sprites());
     const uint64_t seed = options.seed.value_or(SeedFromClock());
     world.GetRandom().Seed(seed);
     world.SetSceneSource(&session.Loader());
@@ -233,12 +242,12 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
 
     Trace trace(out);
     if (options.trace) {
-        SetActiveTrace(&trace);
+        world.SetTrace(&trace);
         trace.Attach(world);
         trace.Event("run", [&](JsonWriter& w) { w.Member("seed", seed).Member("window", true); });
     }
     if (!world.LoadSceneNow(level, &error)) {
-        SetActiveTrace(nullptr);
+        world.SetTrace(nullptr);
         return Fail("cannot load the scene: " + error);
     }
 
@@ -332,7 +341,7 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
         .Member("errors", errors.Errors())
         .EndObject();
     trace.Detach();
-    SetActiveTrace(nullptr);
+    world.SetTrace(nullptr);
     std::fprintf(out, "%s\n", summary.Text().c_str());
     std::fflush(out);
     if (runner.Failed()) {

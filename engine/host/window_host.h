@@ -11,11 +11,14 @@
 
 namespace engine {
 
+class ComponentRegistry;
+
 class Content;
 class HeadlessDriver;
 class World;
 
 struct WindowOptions {
+    const ComponentRegistry* components = nullptr;  // the types scenes name (GameComponentTypes); required
     std::string contentRoot;       // empty: the default content folder
     std::string prefsPath;         // empty: the user's own saved data
     std::optional<int> level;      // build index; absent: chooseLevel decides
@@ -38,9 +41,9 @@ struct WindowOptions {
     float frameTime = 0;
 
     // The game's parts that the engine does not know: which level to start
-    // (after saved data is open), the autopilot a script asks for, and when the
-    // scene is ready to be seen.
-    std::function<int(int levelCount)> chooseLevel;
+    // (read from the saved data through a world of its own), the autopilot a
+    // script asks for, and when the scene is ready to be seen.
+    std::function<int(World& savedDataReader, int levelCount)> chooseLevel;
     std::function<HeadlessDriver*(World&, uint64_t seed, const std::string& mode, int matches)> makeAutopilot;
     // When a screenshot of "the scene" may be taken: the game's first screen is up.
     std::function<bool(World&)> sceneReady;

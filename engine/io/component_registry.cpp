@@ -4,11 +4,6 @@
 
 namespace engine {
 
-ComponentRegistry& ComponentRegistry::Global() {
-    static ComponentRegistry registry;
-    return registry;
-}
-
 void ComponentRegistry::AddType(ComponentType type) {
     auto existing = byName_.find(type.name);
     if (existing != byName_.end()) {

@@ -53,9 +53,10 @@ struct ComponentType {
     }
 };
 
+// Component types by name. A session reads its scenes with one the host
+// hands it (SessionOptions::components); the game's is GameComponentTypes.
 class ComponentRegistry {
 public:
-    static ComponentRegistry& Global();
 
     template <class T>
     void Add(const std::string& name) {

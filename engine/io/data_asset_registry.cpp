@@ -2,11 +2,6 @@
 
 namespace engine {
 
-DataAssetRegistry& DataAssetRegistry::Global() {
-    static DataAssetRegistry registry;
-    return registry;
-}
-
 const DataAssetType* DataAssetRegistry::Find(const std::string& name) const {
     auto it = types_.find(name);
     return it == types_.end() ? nullptr : &it->second;

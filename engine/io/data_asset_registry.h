@@ -30,7 +30,6 @@ concept EditableAsset = requires(T& asset) { asset.OnEdited(); };
 
 class DataAssetRegistry {
 public:
-    static DataAssetRegistry& Global();
 
     template <class T>
     void Add(std::string name, std::string menuPath, std::string defaultFileName) {

@@ -38,6 +38,7 @@ namespace engine {
 
 struct TemplateData;
 struct ComponentType;
+class AudioClipLibrary;
 template <class T>
 class RecordFields;
 
@@ -75,6 +76,8 @@ public:
     virtual bool LoadTemplate(const std::string& path, std::shared_ptr<const TemplateData>& out);
     // Component types by their registered names (for bindings to their methods).
     virtual const ComponentType* FindComponentType(const std::string& name);
+    // The session's sounds, which audio clip fields name; none outside a scene load.
+    virtual const AudioClipLibrary* Sounds() { return nullptr; }
 
 private:
     std::vector<std::string> path_;

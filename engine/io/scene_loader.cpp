@@ -82,6 +82,7 @@ public:
         loader_.StoreAsset(path, type, std::move(asset));
     }
     bool LoadTemplate(const std::string& path, std::shared_ptr<const TemplateData>& out) override;
+    const AudioClipLibrary* Sounds() override { return loader_.Sounds(); }
     const ComponentType* FindComponentType(const std::string& name) override {
         const ComponentType* type = loader_.Registry().Find(name);
         if (!type) Fail("unknown component type '" + name + "'");

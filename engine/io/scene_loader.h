@@ -19,6 +19,8 @@
 
 namespace engine {
 
+class AudioClipLibrary;
+
 class SceneLoader;
 
 // A parsed template file, shared by every field that names it.
@@ -36,6 +38,9 @@ public:
     const Content& GetContent() const { return content_; }
     const ProjectSettings& Settings() const { return settings_; }
     const ComponentRegistry& Registry() const { return registry_; }
+    // The sounds the scenes' audio clip fields name (the session's); not owned.
+    void UseSounds(const AudioClipLibrary* sounds) { sounds_ = sounds; }
+    const AudioClipLibrary* Sounds() const { return sounds_; }
 
     // ---- the build: scenes in order ----
     // Reads levels/build.json: {"scenes": ["levels/a.json", ...]}.
@@ -69,6 +74,7 @@ private:
 
     Content content_;
     const ComponentRegistry& registry_;
+    const AudioClipLibrary* sounds_ = nullptr;
     ProjectSettings settings_;
     std::vector<BuildEntry> build_;
     std::map<std::string, std::shared_ptr<TemplateData>> templates_;

@@ -3,19 +3,15 @@
 #include <DetourAlloc.h>
 
 #include <cstring>
-#include <deque>
-#include <mutex>
 
 #include "engine/nav/nav_surface.h"
+#include "engine/nav/navigation_system.h"
 
 namespace engine {
 
 namespace {
 
 constexpr size_t kKept = 4;  // both surfaces of the level now played and of one before it
-
-std::mutex gMutex;
-std::deque<std::shared_ptr<const BuiltSurface>> gKept;
 
 bool SameConfig(const NavBuildConfig& a, const NavBuildConfig& b) {
     return a.cs == b.cs && a.ch == b.ch && a.tileSize == b.tileSize && a.border == b.border &&
@@ -36,25 +32,31 @@ bool SameVolumes(const std::vector<NavVolume>& a, const std::vector<NavVolume>& 
 
 }  // namespace
 
-std::shared_ptr<const BuiltSurface> FindBuiltSurface(const NavBuildConfig& config, const NavGeometry& geometry,
-                                                     const std::vector<NavVolume>& volumes) {
-    std::lock_guard lock(gMutex);
-    for (const auto& built : gKept)
+std::shared_ptr<const BuiltSurface> BuiltSurfaceCache::Find(const NavBuildConfig& config, const NavGeometry& geometry,
+                                                            const std::vector<NavVolume>& volumes) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& built : kept_)
         if (SameConfig(built->config, config) && built->geometry.vertices == geometry.vertices &&
             built->geometry.triangles == geometry.triangles && SameVolumes(built->volumes, volumes))
             return built;
     return nullptr;
 }
 
-void KeepBuiltSurface(std::shared_ptr<const BuiltSurface> built) {
-    std::lock_guard lock(gMutex);
-    gKept.push_front(std::move(built));
-    if (gKept.size() > kKept) gKept.pop_back();
+void BuiltSurfaceCache::Keep(std::shared_ptr<const BuiltSurface> built) {
+    std::lock_guard lock(mutex_);
+    kept_.push_front(std::move(built));
+    if (kept_.size() > kKept) kept_.pop_back();
 }
 
-void ForgetBuiltSurfaces() {
-    std::lock_guard lock(gMutex);
-    gKept.clear();
+void BuiltSurfaceCache::Forget() {
+    std::lock_guard lock(mutex_);
+    kept_.clear();
+}
+
+std::shared_ptr<BuiltSurfaceCache> MakeBuiltSurfaceCache() { return std::make_shared<BuiltSurfaceCache>(); }
+
+void ForgetBuiltSurfaces(World& world) {
+    if (NavigationSystem* nav = NavigationSystem::Of(world)) nav->SurfaceCache()->Forget();
 }
 
 TileMesh CopyTile(const BuiltSurface::Tile& tile) {

@@ -2,9 +2,13 @@
 // Whole surfaces as last built, kept for the next build from the same geometry:
 // a level played again (a replay, the next match of a balancing run) is the same
 // level, and its surfaces come back without rasterizing a cell. Keyed by
-// everything the build reads, compared in full; shared by the worlds of a process.
+// everything the build reads, compared in full. Each world's navigation has one;
+// worlds that play the same level one after another (a replay, the matches of
+// one worker of a balancing run) are handed the same.
 
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -24,9 +28,17 @@ struct BuiltSurface {
     std::vector<Tile> tiles;
 };
 
-std::shared_ptr<const BuiltSurface> FindBuiltSurface(const NavBuildConfig& config, const NavGeometry& geometry,
-                                                     const std::vector<NavVolume>& volumes);
-void KeepBuiltSurface(std::shared_ptr<const BuiltSurface> built);
+class BuiltSurfaceCache {
+public:
+    std::shared_ptr<const BuiltSurface> Find(const NavBuildConfig& config, const NavGeometry& geometry,
+                                             const std::vector<NavVolume>& volumes) const;
+    void Keep(std::shared_ptr<const BuiltSurface> built);
+    void Forget();
+
+private:
+    mutable std::mutex mutex_;  // a world's navigation worker and its main thread both build
+    std::deque<std::shared_ptr<const BuiltSurface>> kept_;
+};
 // A fresh copy of a kept tile, for a navigation mesh to own.
 TileMesh CopyTile(const BuiltSurface::Tile& tile);
 

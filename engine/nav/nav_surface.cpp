@@ -341,7 +341,7 @@ void NavMeshSurface::BuildNavMesh() {
         for (int tz = 0; tz < cfg.tilesZ; ++tz)
             for (int tx = 0; tx < cfg.tilesX; ++tx) all.emplace_back(tx, tz);
     std::vector<TileMesh> meshes;
-    if (auto built = FindBuiltSurface(cfg, soup, s.volumes)) {
+    if (auto built = nav->SurfaceCache()->Find(cfg, soup, s.volumes)) {
         for (const auto& [tile, layers] : built->layers) s.layers[tile] = layers;
         for (const BuiltSurface::Tile& tile : built->tiles) meshes.push_back(CopyTile(tile));
     } else {
@@ -372,7 +372,7 @@ void NavMeshSurface::BuildNavMesh() {
                 meshes.push_back(std::move(m));
             }
         }
-        KeepBuiltSurface(std::move(keep));
+        nav->SurfaceCache()->Keep(std::move(keep));
     }
     SwapIn(s, all, meshes);
     s.built = true;

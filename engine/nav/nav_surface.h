@@ -23,8 +23,8 @@ struct SurfaceState;
 inline constexpr const char* kNavigationSource = "navigation";
 
 // Surfaces built are kept for the next build from the same geometry (a level
-// loaded again); this forgets them, so that the next build starts from nothing.
-void ForgetBuiltSurfaces();
+// loaded again); this forgets the world's, so that its next build starts from nothing.
+void ForgetBuiltSurfaces(World& world);
 
 class NavMeshSurface : public Component {
 public:

@@ -18,7 +18,8 @@ void NavTells::Tell(bool error, const std::string& kind, const std::string& what
 }
 
 NavTells& NavBuildConfig::Tells() const {
-    static NavTells unbuilt("(not built)");
+    // A query before any build: told once on the thread that plays the match.
+    thread_local NavTells unbuilt("(not built)");
     return tells ? *tells : unbuilt;
 }
 

@@ -1,3 +1,4 @@
+#include "engine/core/log.h"
 #include "engine/nav/navigation_system.h"
 
 #include <sched.h>
@@ -11,8 +12,12 @@
 
 namespace engine {
 
-NavigationSystem::NavigationSystem(World& world, const ProjectSettings& settings)
-    : world_(world), settings_(settings), worker_([this] { WorkerLoop(); }) {}
+NavigationSystem::NavigationSystem(World& world, const ProjectSettings& settings,
+                                   std::shared_ptr<BuiltSurfaceCache> surfaces)
+    : world_(world), settings_(settings), builtSurfaces_(surfaces ? std::move(surfaces) : MakeBuiltSurfaceCache()), worker_([this, route = log::CurrentRoute()] {
+          const log::RouteScope scope(route);  // the world's lines, wherever they are written
+          WorkerLoop();
+      }) {}
 
 NavigationSystem::~NavigationSystem() {
     {
@@ -23,9 +28,10 @@ NavigationSystem::~NavigationSystem() {
     worker_.join();
 }
 
-NavigationSystem& InstallNavigation(World& world, const ProjectSettings& settings) {
+NavigationSystem& InstallNavigation(World& world, const ProjectSettings& settings,
+                                    std::shared_ptr<BuiltSurfaceCache> surfaces) {
     if (NavigationSystem* existing = NavigationSystem::Of(world)) return *existing;
-    return world.AddSystem<NavigationSystem>(world, settings);
+    return world.AddSystem<NavigationSystem>(world, settings, std::move(surfaces));
 }
 
 void NavigationSystem::RunOnWorker(std::function<void()> job) {

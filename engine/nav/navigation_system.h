@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -18,15 +19,21 @@ namespace engine {
 class NavMeshSurface;
 class NavModifierVolume;
 class NavLink;
+// Whole surfaces as last built, for the next build of the same level
+// (engine/nav/nav_build_cache_local.h).
+class BuiltSurfaceCache;
+std::shared_ptr<BuiltSurfaceCache> MakeBuiltSurfaceCache();
 
 class NavigationSystem : public WorldSystem {
 public:
-    NavigationSystem(World& world, const ProjectSettings& settings);
+    // With no cache given, the world's navigation has one of its own.
+    NavigationSystem(World& world, const ProjectSettings& settings, std::shared_ptr<BuiltSurfaceCache> surfaces = nullptr);
     ~NavigationSystem() override;  // finishes the work in hand first
 
     static NavigationSystem* Of(World& world) { return world.GetSystem<NavigationSystem>(); }
     World& GetWorld() const { return world_; }
     const ProjectSettings& Settings() const { return settings_; }
+    const std::shared_ptr<BuiltSurfaceCache>& SurfaceCache() const { return builtSurfaces_; }
 
     // The built surface that serves an agent type, or nullptr.
     NavMeshSurface* SurfaceFor(int agentType) const;
@@ -61,6 +68,7 @@ private:
 
     World& world_;
     ProjectSettings settings_;
+    std::shared_ptr<BuiltSurfaceCache> builtSurfaces_;
     std::vector<NavMeshSurface*> surfaces_;
     std::vector<NavModifierVolume*> volumes_;
     std::vector<NavLink*> links_;
@@ -73,6 +81,7 @@ private:
     std::thread worker_;
 };
 
-NavigationSystem& InstallNavigation(World& world, const ProjectSettings& settings);
+NavigationSystem& InstallNavigation(World& world, const ProjectSettings& settings,
+                                    std::shared_ptr<BuiltSurfaceCache> surfaces = nullptr);
 
 }  // namespace engine

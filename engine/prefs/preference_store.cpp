@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/prefs/store_file_local.h"
 
 namespace engine {
@@ -37,12 +38,9 @@ std::string ColumnText(sqlite3_stmt* st, int column) {
              : std::string();
 }
 
-PreferenceStore* gInstalled = nullptr;
-
 }  // namespace
 
 PreferenceStore::~PreferenceStore() {
-    if (gInstalled == this) gInstalled = nullptr;
     // A last try for what the disk refused: there may be room by now.
     if (!unsaved_.empty()) CommitUnsaved();
     Close();
@@ -244,17 +242,27 @@ std::string PreferenceStore::IntegrityReport() const {
     return out;
 }
 
-PreferenceStore& Preferences() {
-    if (gInstalled) return *gInstalled;
-    static std::unique_ptr<PreferenceStore> fallback = [] {
+namespace {
+
+struct WorldPreferences {
+    PreferenceStore* installed = nullptr;
+    std::unique_ptr<PreferenceStore> fallback;
+};
+
+}  // namespace
+
+PreferenceStore& Preferences(World& world) {
+    WorldPreferences& p = world.State<WorldPreferences>();
+    if (p.installed) return *p.installed;
+    if (!p.fallback) {
         log::Warning("no preference store was installed; saved data lives in memory for this run");
-        return PreferenceStore::OpenInMemory();
-    }();
-    return *fallback;
+        p.fallback = PreferenceStore::OpenInMemory();
+    }
+    return *p.fallback;
 }
 
-void InstallPreferences(PreferenceStore* store) { gInstalled = store; }
-PreferenceStore* InstalledPreferences() { return gInstalled; }
+void InstallPreferences(World& world, PreferenceStore* store) { world.State<WorldPreferences>().installed = store; }
+PreferenceStore* InstalledPreferences(World& world) { return world.State<WorldPreferences>().installed; }
 
 std::string DefaultPreferencePath() {
     fs::path base;

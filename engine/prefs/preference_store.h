@@ -20,6 +20,8 @@ struct sqlite3_stmt;
 
 namespace engine {
 
+class World;
+
 class PreferenceStore {
 public:
     static std::unique_ptr<PreferenceStore> Open(const std::string& path);
@@ -126,11 +128,12 @@ private:
     mutable std::set<std::string, std::less<>> warned_;
 };
 
-// The store the game's saved data uses. Until the host installs one, a store in
-// memory stands in (with a warning), so that nothing is written by accident.
-PreferenceStore& Preferences();
-void InstallPreferences(PreferenceStore* store);  // not owned; nullptr uninstalls
-PreferenceStore* InstalledPreferences();          // nullptr when none is
+// The store a world's saved data uses, installed by its host (from its
+// session). Until one is, a store in memory stands in (with a warning), so that
+// nothing is written by accident.
+PreferenceStore& Preferences(World& world);
+void InstallPreferences(World& world, PreferenceStore* store);  // not owned; nullptr uninstalls
+PreferenceStore* InstalledPreferences(World& world);          // nullptr when none is
 
 // $XDG_DATA_HOME/hideseek/prefs.sqlite, or ~/.local/share/hideseek/prefs.sqlite.
 std::string DefaultPreferencePath();

@@ -22,6 +22,8 @@ public:
 
     // Needs the window's GL context current. False with the reason.
     bool Init(const MaterialTable& materials, const std::string& fontFile, std::string& error);
+    // Where the UI's images find their sprites (the session's library); not owned.
+    void UseSprites(SpriteLibrary* sprites) { ui_.UseSprites(sprites); }
     void SetViewport(Viewport viewport) { viewport_ = viewport; }
     const Viewport& GetViewport() const { return viewport_; }
 

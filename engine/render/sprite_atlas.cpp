@@ -51,16 +51,16 @@ bool SpriteAtlas::Upload(const Image& image, float border, SpriteEntry& entry) {
 }
 
 const SpriteEntry* SpriteAtlas::Named(const std::string& name) {
-    std::shared_ptr<const Image> image = SpriteLibrary::Global().Find(name);
+    std::shared_ptr<const Image> image = (library_ ? library_->Find(name) : nullptr);
     if (!image) {
-        if (warned_.insert(name).second && !SpriteLibrary::Global().Knows(name))  // (a file that did not read says so itself)
+        if (warned_.insert(name).second && !(library_ && library_->Knows(name)))  // (a file that did not read says so itself)
             log::Warning("UI: no sprite named '" + name + "' (" + std::string(kSpriteTablePath) + "); drawn as a plain rectangle");
         return nullptr;
     }
     auto it = named_.find(name);
     if (it == named_.end() || it->second.image != image) {
         Cached cached{image, {}};
-        if (!Upload(*image, SpriteLibrary::Global().Border(name), cached.entry)) cached.entry.region.page = -1;  // not tried again
+        if (!Upload(*image, library_->Border(name), cached.entry)) cached.entry.region.page = -1;  // not tried again
         it = named_.insert_or_assign(name, std::move(cached)).first;
     }
     return it->second.entry.region.page >= 0 ? &it->second.entry : nullptr;

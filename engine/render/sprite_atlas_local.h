@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class SpriteLibrary;
+
 struct SpriteEntry {
     AtlasRegion region;
     Vec2 size{0, 0};  // pixels
@@ -25,8 +27,10 @@ public:
     SpriteAtlas();
     ~SpriteAtlas();
 
-    // A sprite of SpriteLibrary::Global() by name; nullptr (and one warning)
-    // when the library has none. A sprite the library replaces is uploaded anew.
+    // The library sprites are read from (the session's); not owned. None: no sprites.
+    void UseLibrary(SpriteLibrary* library) { library_ = library; }
+    // A sprite of the library by name; nullptr (and one warning) when the
+    // library has none. A sprite the library replaces is uploaded anew.
     const SpriteEntry* Named(const std::string& name);
 
     void Bind(int page, GLenum unit) { pages_.at(static_cast<size_t>(page))->Bind(unit); }
@@ -44,6 +48,7 @@ private:
     std::map<std::string, Cached> named_;
     std::set<std::string> warned_;
     int uploads_ = 0;
+    SpriteLibrary* library_ = nullptr;
 };
 
 }  // namespace engine

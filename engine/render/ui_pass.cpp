@@ -128,6 +128,8 @@ struct UIPass::Impl {
 UIPass::UIPass() : impl_(std::make_unique<Impl>()) {}
 UIPass::~UIPass() = default;
 
+void UIPass::UseSprites(SpriteLibrary* sprites) { impl_->painter.Sprites().UseLibrary(sprites); }
+
 bool UIPass::Init(const std::string& fontFile, std::string& error) {
     impl_->ready = impl_->painter.Init(fontFile, error);
     return impl_->ready;

@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class SpriteLibrary;
+
 class World;
 
 // Where the test ad's close button is, in UI pixels, for the drawing and for
@@ -32,6 +34,8 @@ public:
 
     // `fontFile`: a TrueType font (DejaVu Sans Bold). False with the reason.
     bool Init(const std::string& fontFile, std::string& error);
+    // Where images find their sprites by name (the session's library); not owned.
+    void UseSprites(SpriteLibrary* sprites);
     // `adOnly`: a shown test ad covers the screen; only it is drawn.
     void Draw(World& world, const Viewport& viewport, RenderStats& stats, bool adOnly = false);
     // Glyphs rasterised into the atlas so far, every size.

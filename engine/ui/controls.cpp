@@ -11,7 +11,7 @@ namespace engine {
 
 void UIButton::Click() {
     if (!usable_ || !IsShown()) return;
-    TraceEvent("button", [&](JsonWriter& w) { w.Member("name", Object().Name()); });
+    TraceEvent(GetWorld(), "button", [&](JsonWriter& w) { w.Member("name", Object().Name()); });
     onClick_.Invoke(GetWorld());
 }
 

@@ -5,11 +5,6 @@
 
 namespace engine {
 
-SpriteLibrary& SpriteLibrary::Global() {
-    static SpriteLibrary library;
-    return library;
-}
-
 void SpriteLibrary::AddFile(std::string name, std::string fileSystemPath, float border) {
     std::lock_guard lock(mutex_);
     sprites_[std::move(name)] = Sprite{std::move(fileSystemPath), border, nullptr, ""};

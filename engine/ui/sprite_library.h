@@ -2,6 +2,7 @@
 // Pictures that UI images name by their sprite name: PNG files of the content
 // folder (content/assets/sprites.json lists them, engine/ui/sprite_table.h).
 // A picture is read the first time its name is asked for and kept from then on.
+// Each session has its own (HostSession::Sprites); the window draws from it.
 
 #include <map>
 #include <memory>
@@ -16,8 +17,6 @@ namespace engine {
 
 class SpriteLibrary {
 public:
-    static SpriteLibrary& Global();
-
     // The sprite `name`, read from the PNG file when first asked for. `border`:
     // how far in from each edge, in pixels, a stretched sprite keeps its size
     // (its rounded corners); 0 for sprites that stretch as a whole. A name

@@ -27,7 +27,7 @@ void EnemyController::OnFirstFrame() {
     const int n = _transfBodyNPC->ChildCount();
     SetNPCBody(GetWorld().GetRandom().Range(0, n - 1));
     _navAgentEnemy->SetAutoBraking(false);
-    _listPoint = &GameManager::Instance()->AIMovePoints;
+    _listPoint = &GameManager::Instance(GetWorld())->AIMovePoints;
 }
 
 void EnemyController::SetPointFree(int index, bool isFree) {
@@ -48,7 +48,7 @@ void EnemyController::StartEnemyAI() {
 bool EnemyController::CheckNPCNearPosition(NPCMode checkNPCMode, NPCController*& npcNearCtrl, engine::Vec3 position,
                                            float distance, NPCStatus, bool isEqual) {
     npcNearCtrl = nullptr;
-    GameManager& gm = *GameManager::Instance();
+    GameManager& gm = *GameManager::Instance(GetWorld());
     const bool hiders = checkNPCMode == NPCMode::HIDER;
     const auto& candidates = hiders ? gm.ListHiderCtrl : gm.ListSeekerCtrl;
     float best = distance;
@@ -74,7 +74,7 @@ void EnemyController::OnTick() {
     // Off-mesh links: the kind of crossing is the kind of the last item entered.
     if (_navAgentEnemy->IsOnOffMeshLink() && !_isOnMeshLink) {
         _isOnMeshLink = true;
-        engine::TraceEvent("crossing", [&](engine::JsonWriter& w) {
+        engine::TraceEvent(GetWorld(), "crossing", [&](engine::JsonWriter& w) {
             w.Member("who", match_trace::NameOf(this));
             w.Member("kind", engine::EnumText(_navLinkType));
         });
@@ -185,7 +185,7 @@ void EnemyController::TickMoveHider() {
 
 void EnemyController::UpdateStatus(NPCStatus status) {
     _npcstatus = status;
-    match_trace::Changed("status", this, status);
+    match_trace::Changed(GetWorld(), "status", this, status);
     if (status != NPCStatus::MOVE && _walk2RunTimer.IsRunning()) {
         _walk2RunTimer.Stop();
         _walk2RunTimer.Reset();
@@ -205,7 +205,7 @@ void EnemyController::UpdateStatus(NPCStatus status) {
         case NPCStatus::START:
             agent.SetEnabled(true);
             _isAniMove = _isAniRun = false;
-            if (GameManager::Instance()->GameplayMode() == GameMode::SEEKER && _npcmode == NPCMode::HIDER) {
+            if (GameManager::Instance(GetWorld())->GameplayMode() == GameMode::SEEKER && _npcmode == NPCMode::HIDER) {
                 ShowSmokeEffect(true);
                 _hideNPCBodyToStartTimer = StartSequence(HideNPCBodyToStart_Timer());
             } else {
@@ -316,6 +316,6 @@ engine::Sequence EnemyController::RunAniRevival_Timer(float time) {
     _gobjRevivalEffect->SetActive(false);
     // Up only from the revival and only while the match is on: the end of the
     // match gave it WIN or LOSE, or (the player caught) left it getting up.
-    if (_npcstatus != NPCStatus::REVIVAL || GameManager::Instance()->IsMatchOver()) co_return;
+    if (_npcstatus != NPCStatus::REVIVAL || GameManager::Instance(GetWorld())->IsMatchOver()) co_return;
     UpdateStatus(NPCStatus::IDLE);
 }

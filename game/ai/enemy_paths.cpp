@@ -9,7 +9,7 @@
 #include "game/match/game_manager.h"
 
 engine::Vec3 EnemyController::GetSeekMovePoint() {
-    GameManager& gm = *GameManager::Instance();
+    GameManager& gm = *GameManager::Instance(GetWorld());
     const engine::Vec3 own = GetTransform().Position();
     if (!_listPoint->empty()) {
         const int i = gm.GetIndexNearPointUnActive(own);
@@ -21,7 +21,7 @@ engine::Vec3 EnemyController::GetSeekMovePoint() {
 }
 
 engine::Vec3 EnemyController::GetNextPointMove(engine::Transform* seekTranf) {
-    GameManager& gm = *GameManager::Instance();
+    GameManager& gm = *GameManager::Instance(GetWorld());
     const engine::Vec3 reference = seekTranf ? seekTranf->Position() : GetTransform().Position();
     if (!_listPoint->empty()) {
         const std::vector<engine::Vec3> waiting = WaitingSeekers();
@@ -45,7 +45,7 @@ engine::Vec3 EnemyController::GetNextPointMove(engine::Transform* seekTranf) {
 
 std::vector<engine::Vec3> EnemyController::WaitingSeekers() const {
     std::vector<engine::Vec3> waiting;
-    for (const auto& s : GameManager::Instance()->ListSeekerCtrl)
+    for (const auto& s : GameManager::Instance(GetWorld())->ListSeekerCtrl)
         if (s && s->NpcMode() != NPCMode::SEEKER) waiting.push_back(s->GetTransform().Position());
     return waiting;
 }
@@ -53,7 +53,7 @@ std::vector<engine::Vec3> EnemyController::WaitingSeekers() const {
 // A released seeker chases the hiders within its chase radius: out of reach is
 // beyond that by what it runs in the first second.
 float EnemyController::ReachOfReleasedSeeker() const {
-    return _seekDistanceLooking + GameManager::Instance()->SeekSpeed() * kFirstSecond;
+    return _seekDistanceLooking + GameManager::Instance(GetWorld())->SeekSpeed() * kFirstSecond;
 }
 
 // How far the way to a point keeps out of the waiting seekers' reach (negative:

@@ -41,7 +41,7 @@ bool WinShown(engine::SceneObject& end) {
 }  // namespace
 
 MatchDriver::MatchDriver(engine::World& world, GameMode mode, int matches, uint64_t seed, MatchFlow flow)
-    : finger_(world), brain_(seed ^ 0x9e3779b97f4a7c15ULL), mode_(mode), matches_(matches), flow_(std::move(flow)) {}
+    : world_(world), finger_(world), brain_(seed ^ 0x9e3779b97f4a7c15ULL), mode_(mode), matches_(matches), flow_(std::move(flow)) {}
 
 // The steps before the first match, one at a time, each given a few frames for
 // the screens to answer; a target that cannot be touched within five seconds is
@@ -78,7 +78,7 @@ void MatchDriver::Leave(engine::World& world) {
     }
     if (leftAt_ <= 0) {
         leftAt_ = now;
-        leftScene_ = GameManager::Instance();
+        leftScene_ = GameManager::Instance(world);
         const std::string button = flow_.then == "next" ? "NextLevel" : flow_.then == "video" ? "Video" : "Replay";
         finger_.PressButton(button);
         return;
@@ -107,7 +107,7 @@ void MatchDriver::WatchReplay(engine::World& world) {
 }
 
 void MatchDriver::BeforeFrame(engine::World& world) {
-    GameManager* gm = GameManager::Instance().Get();
+    GameManager* gm = GameManager::Instance(world).Get();
     const double now = world.GetTime().gameTime;
     // A full-screen ad covers everything: no finger reaches the screens under it.
     if (engine::AdNetwork* ads = engine::AdNetwork::Of(world); ads && ads->Presentation() && phase_ != Phase::Playing) return;
@@ -123,10 +123,10 @@ void MatchDriver::BeforeFrame(engine::World& world) {
         case Phase::WaitStart:
             // A scene's GameManager exists from its load on.
             if (!gm && now > 1.0) failure_ = "the scene has no GameManager: there is no match to play";
-            if (gm && gm->GameStatus() == GameState::READY && !CanvasManager::Instance())
+            if (gm && gm->GameStatus() == GameState::READY && !CanvasManager::Instance(world))
                 failure_ = "the scene has no CanvasManager (templates/screens.json brings one): no screen comes up "
                            "to start a match";
-            if (gm && gm->GameStatus() == GameState::READY && !AudioManager::Instance())
+            if (gm && gm->GameStatus() == GameState::READY && !AudioManager::Instance(world))
                 failure_ = "the scene has no AudioManager: the match's sounds fail, and it never ends";
             if (gm && gm->GameStatus() == GameState::READY) WorkStartScreen(world, *gm);
             if (gm && gm->GameplayMode() != GameMode::NONE) {
@@ -145,7 +145,7 @@ void MatchDriver::BeforeFrame(engine::World& world) {
             if (gm->GameStatus() == GameState::ENDGAME) {
                 // The match as it was decided: after a loss the AI may go on catching.
                 finger_.Lift();
-                pending_ = Result{};
+                pending_ = MatchResult{};
                 pending_.teamWin = gm->TeamWin();
                 pending_.seconds = std::round((now - startedAt_) * 1000.0) / 1000.0;
                 pending_.hiders = static_cast<int>(gm->ListHiderCtrl.size());
@@ -158,7 +158,7 @@ void MatchDriver::BeforeFrame(engine::World& world) {
             const engine::Vec2 direction = brain_.Decide(world);
             // A full push reaches the rim of the ring, as the joystick measures it.
             float reach = 100;
-            if (FloatingJoystick* stick = CanvasManager::Instance()->GetJoyStick()) {
+            if (FloatingJoystick* stick = CanvasManager::Instance(world)->GetJoyStick()) {
                 engine::SceneObject& area = stick->Object();
                 if (area.ChildCount() > 0)
                     if (auto* ring = area.Child(0).GetComponent<engine::UIRect>())
@@ -170,11 +170,11 @@ void MatchDriver::BeforeFrame(engine::World& world) {
         case Phase::Ended: {
             engine::SceneObject* end = EndScreen(world);
             if (!end || !end->ActiveInHierarchy()) break;
-            Result r = pending_;
+            MatchResult r = pending_;
             r.isWin = WinShown(*end);
             r.stars = StarsShown(*end);
             results_.push_back(r);
-            engine::TraceEvent("match_over", [&](engine::JsonWriter& w) {
+            engine::TraceEvent(world, "match_over", [&](engine::JsonWriter& w) {
                 w.Member("match", static_cast<int>(results_.size()));
                 w.Member("isWin", r.isWin);
                 w.Member("stars", r.stars);
@@ -197,11 +197,11 @@ void MatchDriver::BeforeFrame(engine::World& world) {
 }
 
 void MatchDriver::WriteSummary(engine::JsonWriter& w) const {
-    w.Member("level", results_.empty() ? PlayerPrefManager::Level() : results_.front().level);
+    w.Member("level", results_.empty() ? PlayerPrefManager::Level(world_) : results_.front().level);
     w.Member("mode", mode_ == GameMode::HIDER ? "hider" : "seeker");
     w.Member("matches", static_cast<int>(results_.size()));
     w.Key("results").BeginArray();
-    for (const Result& r : results_) {
+    for (const MatchResult& r : results_) {
         w.BeginObject()
             .Member("TeamWin", engine::EnumText(r.teamWin))
             .Member("isWin", r.isWin)

@@ -12,6 +12,7 @@
 #include "engine/core/ref.h"
 #include "engine/host/autopilot.h"
 #include "engine/host/headless_driver.h"
+#include "game/autopilot/match_result.h"
 #include "game/autopilot/player_brain.h"
 #include "game/match/game_types.h"
 
@@ -32,15 +33,6 @@ struct MatchFlow {
 
 class MatchDriver : public engine::HeadlessDriver {
 public:
-    struct Result {
-        GameMode teamWin = GameMode::NONE;
-        bool isWin = false;
-        int stars = 0;
-        double seconds = 0;  // from StartGame to ENDGAME
-        int hiders = 0, seekers = 0, caught = 0;  // when the match was decided
-        int level = 0;                            // build index
-    };
-
     MatchDriver(engine::World& world, GameMode mode, int matches, uint64_t seed, MatchFlow flow = {});
 
     void BeforeFrame(engine::World& world) override;
@@ -48,7 +40,7 @@ public:
     void WriteSummary(engine::JsonWriter& w) const override;
     double TimeLimit() const override { return 600.0 * matches_; }
     std::string Failure() const override { return failure_; }
-    const std::vector<Result>& Results() const { return results_; }
+    const std::vector<MatchResult>& Results() const { return results_; }
 
 private:
     enum class Phase { WaitStart, Playing, Ended, WatchingReplay, Leaving, Reloading };
@@ -57,6 +49,7 @@ private:
     void Leave(engine::World& world);
     void WatchReplay(engine::World& world);
 
+    engine::World& world_;  // the one it drives
     engine::Autopilot finger_;
     PlayerBrain brain_;
     GameMode mode_;
@@ -73,6 +66,6 @@ private:
     bool done_ = false;
     std::string failure_;
     double startedAt_ = 0;
-    Result pending_;  // taken when the match is decided, completed from the end screen
-    std::vector<Result> results_;
+    MatchResult pending_;  // taken when the match is decided, completed from the end screen
+    std::vector<MatchResult> results_;
 };

@@ -6,14 +6,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "game/autopilot/match_result.h"
 #include "game/match/game_types.h"
 
 namespace engine {
 class World;
+class BuiltSurfaceCache;
 }
 
 struct SimMatchPlan {
@@ -23,6 +26,9 @@ struct SimMatchPlan {
     uint64_t seed = 1;
     // Called after every frame (the soak's checks); false stops the match there.
     std::function<bool(engine::World&)> afterFrame = nullptr;
+    // The navigation's surfaces as built by the matches before it on the same
+    // worker (engine::MakeBuiltSurfaceCache); none: the match builds its own.
+    std::shared_ptr<engine::BuiltSurfaceCache> builtSurfaces = nullptr;
 };
 
 // A place on the map seen from above (world x and z, metres).
@@ -51,9 +57,7 @@ struct SimMatchResult {
     bool ended = false;       // the end-of-match screen came up in time
     std::string error;        // why the match could not be played at all
     SimLogLines logged;       // what the match wrote to the log at warning and error level
-    bool isWin = false;       // for the player
-    int stars = 0;
-    double seconds = 0;       // from Hide or Seek to the end
+    MatchResult match;        // the driver's record of it, when it ended
     bool byClock = false;     // the time ran out
     int touchCatches = 0, sightCatches = 0, frees = 0;
     double firstCatch = -1;  // seconds from the seekers' release to the first catch; -1: none
@@ -80,10 +84,6 @@ bool SimHashCountsLine(const std::string& line);
 uint64_t SimMatchSeed(uint64_t runSeed, int level, GameMode mode, int index);
 
 SimMatchResult PlaySimMatch(const SimMatchPlan& plan);
-
-// One line of JSON each way, for results sent back from worker processes.
-std::string SimResultLine(const SimMatchResult& r);
-bool ParseSimResultLine(std::string_view line, SimMatchResult& r, std::string& error);
 
 // ---- many matches ----
 

@@ -58,7 +58,7 @@ std::vector<engine::Vec3> PlayerBrain::Seekers(GameManager& gm, const NPCControl
 }
 
 engine::Vec2 PlayerBrain::Decide(engine::World& world) {
-    GameManager* gm = GameManager::Instance().Get();
+    GameManager* gm = GameManager::Instance(world).Get();
     if (!gm || gm->GameStatus() != GameState::START || !gm->PlayerCtrl()) return {0, 0};
     const NPCController& self = *gm->PlayerCtrl();
     if (self.Npcstatus() == NPCStatus::DIE || self.Npcstatus() == NPCStatus::WIN) return {0, 0};

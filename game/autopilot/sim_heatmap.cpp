@@ -6,6 +6,7 @@
 #include "engine/core/image.h"
 #include "engine/core/world.h"
 #include "engine/host/host_session.h"
+#include "game/register_game.h"
 #include "engine/host/systems.h"
 #include "engine/physics/collider.h"
 #include "engine/render/png_file.h"
@@ -46,10 +47,14 @@ bool WriteSimHeatmap(const std::string& contentRoot, int level, const std::vecto
                      const std::string& pngPath, std::string& error) {
     engine::HostSession session;
     engine::SessionOptions options;
+    options.components = &GameComponentTypes();
     options.contentRoot = contentRoot;
     if (!session.Open(options, error)) return false;
     engine::World world;
-    engine::InstallSystems(world, session.Settings());
+    engine::SystemOptions systems;
+    systems.sounds = &session.Sounds();
+    engine::InstallSystems(world, session.Settings(), systems);
+    engine::InstallPreferences(world, &session.SavedData());
     world.SetSceneSource(&session.Loader());
     if (!world.LoadSceneNow(level, &error)) return false;
 

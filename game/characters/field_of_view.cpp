@@ -40,7 +40,7 @@ void FieldOfView::OnFirstFrame() {
         outlineMesh = std::make_shared<engine::Mesh>("Outline Mesh");
         outlineMeshFilter->SetMesh(outlineMesh);
     }
-    if (IsDrawn(GetWorld())) UseClearPalette(PlayerPrefManager::ConePalette() == 1);
+    if (IsDrawn(GetWorld())) UseClearPalette(PlayerPrefManager::ConePalette(GetWorld()) == 1);
     StartSequence(FindTargetsWithDelay(0.2f));
 }
 

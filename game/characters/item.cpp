@@ -17,7 +17,7 @@ void Item::OnTriggerEnter(engine::Collider& other) {
     if (TypeItem == ItemType::DOOR) return;
     auto* npc = entering.GetComponent<NPCController>();
     if (!npc) return;
-    engine::TraceEvent("item", [&](engine::JsonWriter& w) {
+    engine::TraceEvent(GetWorld(), "item", [&](engine::JsonWriter& w) {
         w.Member("item", Object().Name());
         w.Member("kind", engine::EnumText(TypeItem));
         w.Member("who", entering.Name());

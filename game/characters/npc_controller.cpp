@@ -33,8 +33,8 @@ void NPCController::OnFirstFrame() { _aniNPC->Play("Idle"); }
 
 void NPCController::UpdateNPCMode(NPCMode mode) {
     _npcmode = mode;
-    match_trace::Changed("role", this, mode);
-    GameManager& gm = *GameManager::Instance();
+    match_trace::Changed(GetWorld(), "role", this, mode);
+    GameManager& gm = *GameManager::Instance(GetWorld());
     if (mode == NPCMode::SEEKER) {
         _npcFieldOfView->Object().SetActive(true);
         _seekerNavVolume->SetEnabled(true);
@@ -60,16 +60,16 @@ void NPCController::UsedItem(ItemType itemType, engine::Ref<engine::Transform>) 
 // the player's own run: once the match is decided they change nothing.
 void NPCController::KillNPC(NPCController* target, const char* how) {
     if (!target || target->_npcmode != NPCMode::HIDER || target->_npcstatus == NPCStatus::DIE ||
-        target->_npcstatus == NPCStatus::REVIVAL || GameManager::Instance()->IsMatchOver())
+        target->_npcstatus == NPCStatus::REVIVAL || GameManager::Instance(GetWorld())->IsMatchOver())
         return;
-    engine::TraceEvent("catch", [&](engine::JsonWriter& w) {
+    engine::TraceEvent(GetWorld(), "catch", [&](engine::JsonWriter& w) {
         w.Member("who", match_trace::NameOf(this));
         w.Member("whom", match_trace::NameOf(target));
         w.Member("by", how);
     });
     target->UpdateStatus(NPCStatus::DIE);
-    AudioManager::Instance()->PlayNPCDieSound();
-    GameManager& gm = *GameManager::Instance();
+    AudioManager::Instance(GetWorld())->PlayNPCDieSound();
+    GameManager& gm = *GameManager::Instance(GetWorld());
     gm.CountNPCIsDie(gm.CountNPCIsDie() + 1);
     if (gm.CheckAllHiderIsDie()) {
         gm.TeamWin(GameMode::SEEKER);
@@ -79,15 +79,15 @@ void NPCController::KillNPC(NPCController* target, const char* how) {
 
 void NPCController::HelpNPCDie(NPCController* target) {
     if (_npcmode != NPCMode::HIDER || !target || target->_npcmode != NPCMode::HIDER ||
-        target->_npcstatus != NPCStatus::DIE || GameManager::Instance()->IsMatchOver())
+        target->_npcstatus != NPCStatus::DIE || GameManager::Instance(GetWorld())->IsMatchOver())
         return;
-    engine::TraceEvent("free", [&](engine::JsonWriter& w) {
+    engine::TraceEvent(GetWorld(), "free", [&](engine::JsonWriter& w) {
         w.Member("who", match_trace::NameOf(this));
         w.Member("whom", match_trace::NameOf(target));
     });
     target->UpdateStatus(NPCStatus::REVIVAL);
-    AudioManager::Instance()->PlayNPCFreeSound();
-    GameManager& gm = *GameManager::Instance();
+    AudioManager::Instance(GetWorld())->PlayNPCFreeSound();
+    GameManager& gm = *GameManager::Instance(GetWorld());
     gm.CountNPCIsDie(gm.CountNPCIsDie() - 1);
 }
 

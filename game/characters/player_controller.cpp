@@ -24,9 +24,9 @@ void PlayerController::DescribeFields(engine::RecordFields<PlayerController>& f)
 }
 
 void PlayerController::OnFirstFrame() {
-    _joystickPlayer = engine::Ref<FloatingJoystick>(CanvasManager::Instance()->GetJoyStick());
+    _joystickPlayer = engine::Ref<FloatingJoystick>(CanvasManager::Instance(GetWorld())->GetJoyStick());
     if (_joystickPlayer) _joystickPlayer->Object().SetActive(false);
-    SetNPCBody(PlayerPrefManager::GetShopData().EquipedID);
+    SetNPCBody(PlayerPrefManager::GetShopData(GetWorld()).EquipedID);
     SimpleMove({0.5f, 0, 0});
     SimpleMove({-0.5f, 0, 0});
 }
@@ -56,7 +56,7 @@ bool PlayerController::TouchesWater() {
 
 void PlayerController::OnTick() {
     if (_npcstatus == NPCStatus::DIE || _npcstatus == NPCStatus::WIN || _npcstatus == NPCStatus::LOSE) return;
-    if (GameManager::Instance()->GameStatus() != GameState::START) return;
+    if (GameManager::Instance(GetWorld())->GameStatus() != GameState::START) return;
     if (_joystickPlayer && _joystickPlayer->IsActive && engine::Length(_joystickPlayer->Direction()) >= 0.1f) {
         MoveCharacter(_joystickPlayer->Direction());
         _aniTimeMove += DeltaTime();
@@ -127,7 +127,7 @@ void PlayerController::StopMoving() {
 
 void PlayerController::UpdateStatus(NPCStatus status) {
     _npcstatus = status;
-    match_trace::Changed("status", this, status);
+    match_trace::Changed(GetWorld(), "status", this, status);
     _dieObj->SetActive(false);
     switch (status) {
         case NPCStatus::LOSE:
@@ -142,7 +142,7 @@ void PlayerController::UpdateStatus(NPCStatus status) {
             StopMoving();
             _dieObj->SetActive(true);
             _aniNPC->Play("Death");
-            GameManager& gm = *GameManager::Instance();
+            GameManager& gm = *GameManager::Instance(GetWorld());
             gm.TeamWin(GameMode::NONE);
             gm.GameStatus(GameState::ENDGAME);
             break;

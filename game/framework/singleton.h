@@ -1,23 +1,28 @@
 #pragma once
-// Scene-wide managers with one statically reachable instance.
+// Scene-wide managers with one instance a world, reachable through the world.
 //   class GameManager : public Vela::Base::Singleton<GameManager> { ... };
-//   if (auto& gm = GameManager::Instance()) gm->StartGame(...);
-// Instance() is empty before the first manager's creation step and once the
-// registered manager is destroyed. A second manager of the same kind destroys
-// its own scene object on creation.
+//   if (auto& gm = GameManager::Instance(GetWorld())) gm->StartGame(...);
+// Instance is empty before the first manager's creation step and once the
+// registered manager is destroyed. A second manager of the same kind in the
+// same world destroys its own scene object on creation; another world has its own.
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "game/framework/scene_statics.h"
+#include "engine/core/world.h"
 
 namespace Vela::Base {
 
 namespace detail {
+template <class T>
+struct InstanceSlot {
+    engine::Ref<T> instance;
+};
+
 // The shared creation step: a live instance that is not `self` wins, and
 // `self` removes its whole scene object; otherwise `self` registers.
 template <class T>
-bool RegisterInstance(engine::Ref<T>& instance, T* self) {
-    SceneStatics::Remember(instance);
+bool RegisterInstance(T* self) {
+    engine::Ref<T>& instance = self->GetWorld().template State<InstanceSlot<T>>().instance;
     if (instance && instance.Get() != self) {
         self->Object().Destroy();
         return false;
@@ -30,28 +35,26 @@ bool RegisterInstance(engine::Ref<T>& instance, T* self) {
 template <class T>
 class Singleton : public engine::Component {
 public:
-    static const engine::Ref<T>& Instance() { return _instance; }
+    static const engine::Ref<T>& Instance(engine::World& world) {
+        return world.State<detail::InstanceSlot<T>>().instance;
+    }
 
 protected:
-    void OnCreate() override { detail::RegisterInstance(_instance, static_cast<T*>(this)); }
-
-private:
-    static inline engine::Ref<T> _instance;
+    void OnCreate() override { detail::RegisterInstance(static_cast<T*>(this)); }
 };
 
 // The same, for managers that live on across scene loads.
 template <class T>
 class ServiceSingleton : public engine::Component {
 public:
-    static const engine::Ref<T>& Instance() { return _instance; }
+    static const engine::Ref<T>& Instance(engine::World& world) {
+        return world.State<detail::InstanceSlot<T>>().instance;
+    }
 
 protected:
     void OnCreate() override {
-        if (detail::RegisterInstance(_instance, static_cast<T*>(this))) Object().KeepAcrossLoads();
+        if (detail::RegisterInstance(static_cast<T*>(this))) Object().KeepAcrossLoads();
     }
-
-private:
-    static inline engine::Ref<T> _instance;
 };
 
 }  // namespace Vela::Base

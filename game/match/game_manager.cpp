@@ -40,19 +40,19 @@ void GameManager::DescribeFields(engine::RecordFields<GameManager>& f) {
 // ---- properties ----
 
 void GameManager::GameStatus(GameState value) {
-    if (value != _gameStatus) match_trace::Changed("state", nullptr, value);
+    if (value != _gameStatus) match_trace::Changed(GetWorld(), "state", nullptr, value);
     _gameStatus = value;
 }
 
 void GameManager::TeamWin(GameMode value) {
-    if (value != _teamWin) match_trace::Changed("team_win", nullptr, value);
+    if (value != _teamWin) match_trace::Changed(GetWorld(), "team_win", nullptr, value);
     _teamWin = value;
 }
 
 void GameManager::CountNPCIsDie(int value) {
     _countNPCIsDie = value;
-    match_trace::Number("caught_count", "value", value);
-    CanvasManager::Instance()->UpdateUIGamePlayMission(value);
+    match_trace::Number(GetWorld(), "caught_count", "value", value);
+    CanvasManager::Instance(GetWorld())->UpdateUIGamePlayMission(value);
 }
 
 // ---- start-up ----
@@ -60,7 +60,7 @@ void GameManager::CountNPCIsDie(int value) {
 void GameManager::OnFirstFrame() { StartSequence(StartUp()); }
 
 engine::Sequence GameManager::StartUp() {
-    PlayerPrefManager::Level(GetWorld().ActiveSceneIndex());
+    PlayerPrefManager::Level(GetWorld(), GetWorld().ActiveSceneIndex());
     GameStatus(GameState::CREATE);
     _countNPC = _transfParrentSpwanNPCPoint->ChildCount();
     _spawnNPCPoints.assign(static_cast<size_t>(_countNPC), {});
@@ -93,7 +93,7 @@ void GameManager::CreateAINPC() {
 
 void GameManager::StartGame(GameMode gameMode) {
     _gameplayMode = gameMode;
-    match_trace::Changed("start_game", nullptr, gameMode);
+    match_trace::Changed(GetWorld(), "start_game", nullptr, gameMode);
     if (ListNPCCtrl.empty()) return;
     ListHiderCtrl.clear();
     ListSeekerCtrl.clear();
@@ -104,7 +104,7 @@ void GameManager::StartGame(GameMode gameMode) {
         ListSeekerCtrl.emplace_back(_playerCtrl.Get());
         SelectNPCToSeeker();
     }
-    CanvasManager::Instance()->ShowStartPanel(false);
+    CanvasManager::Instance(GetWorld())->ShowStartPanel(false);
     StartSequence(StartPlayerPlayGame());
 }
 
@@ -136,9 +136,9 @@ engine::Sequence GameManager::StartPlayerPlayGame() {
 }
 
 engine::Sequence GameManager::ShowCountStart() {
-    CanvasManager& canvas = *CanvasManager::Instance();
+    CanvasManager& canvas = *CanvasManager::Instance(GetWorld());
     canvas.ShowCountStart(true);
-    AudioManager& audio = *AudioManager::Instance();
+    AudioManager& audio = *AudioManager::Instance(GetWorld());
     while (_timeSeekerStart > 0) {
         canvas.ChangeCountStartText(std::to_string(_timeSeekerStart));
         audio.PlayCountStartSound(false);
@@ -148,14 +148,14 @@ engine::Sequence GameManager::ShowCountStart() {
     canvas.ChangeCountStartText("Start");
     audio.PlayCountStartSound(true);
     co_await engine::WaitSeconds{1};
-    CanvasManager::Instance()->ShowCountStart(false);
+    CanvasManager::Instance(GetWorld())->ShowCountStart(false);
 }
 
 // ---- the clock and the end ----
 
 void GameManager::OnTick() {
     if (_gameStatus == _prevGameStatus) return;
-    CanvasManager& canvas = *CanvasManager::Instance();
+    CanvasManager& canvas = *CanvasManager::Instance(GetWorld());
     switch (_gameStatus) {
         case GameState::CREATE:
             _timeGamePlay = MaxTimeGameplay;
@@ -200,7 +200,7 @@ int GameManager::ClockSteps() const {
 }
 
 engine::Sequence GameManager::CountTimeGamePlay() {
-    CanvasManager& canvas = *CanvasManager::Instance();
+    CanvasManager& canvas = *CanvasManager::Instance(GetWorld());
     // The time left is counted from whole steps, not summed: a sum of steps like
     // 0.6 leaves a sliver over after the last one, and the clock ran a step more.
     const int steps = ClockSteps();
@@ -252,22 +252,22 @@ void GameManager::EndGame() {
         countStar = GameplayMode() == GameMode::HIDER ? 3
                                                       : std::clamp(_countSeeker + CountNPCIsDie() - _countNPC + 2, 0, 3);
     }
-    engine::TraceEvent("result", [&](engine::JsonWriter& jw) {
+    engine::TraceEvent(GetWorld(), "result", [&](engine::JsonWriter& jw) {
         jw.Member("TeamWin", engine::EnumText(w));
         jw.Member("isWin", isWin);
         jw.Member("stars", countStar);
     });
-    CanvasManager::Instance()->ShowEndGameMessage(PickEndGameMessage(GameplayMode(), w, CheckAllHiderIsDie(), isWin),
+    CanvasManager::Instance(GetWorld())->ShowEndGameMessage(PickEndGameMessage(GameplayMode(), w, CheckAllHiderIsDie(), isWin),
                                                   isWin);
     StartSequence(DelayShowEndGame(isWin, countStar, 3));
 }
 
 engine::Sequence GameManager::DelayShowEndGame(bool isWin, int countStar, float time) {
     co_await engine::WaitSeconds{time};
-    AudioManager::Instance()->PauseMusicbackground(true);
+    AudioManager::Instance(GetWorld())->PauseMusicbackground(true);
     co_await engine::WaitSeconds{1};
-    if (isWin) MobileFullVideo::instance->ShowFullNormal();
-    CanvasManager::Instance()->ShowEndGamePanel(true, isWin, countStar);
+    if (isWin) MobileFullVideo::Of(GetWorld()).instance->ShowFullNormal();
+    CanvasManager::Instance(GetWorld())->ShowEndGamePanel(true, isWin, countStar);
 }
 
 // ---- move points ----

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/host/host_session.h"
+#include "game/register_game.h"
 #include "engine/host/systems.h"
 #include "engine/io/required_fields.h"
 #include "engine/io/scene_loader.h"
@@ -110,8 +111,8 @@ double NumberField(const GameManager& gm, const char* name) {
 
 class Checker {
 public:
-    Checker(engine::World& world, engine::SceneLoader& loader, engine::JsonNode scene)
-        : world_(world), loader_(loader), scene_(scene) {}
+    Checker(engine::World& world, engine::SceneLoader& loader, const engine::SpriteLibrary& sprites, engine::JsonNode scene)
+        : world_(world), loader_(loader), sprites_(sprites), scene_(scene) {}
 
     std::vector<LevelFault> Run();
 
@@ -138,6 +139,7 @@ private:
 
     engine::World& world_;
     engine::SceneLoader& loader_;
+    const engine::SpriteLibrary& sprites_;
     engine::JsonNode scene_;
     std::map<std::string, std::string> idPaths_;
     const engine::NavigationSystem* nav_ = nullptr;
@@ -393,7 +395,7 @@ std::string ScreenPlace(engine::Vec2 p) {
 // the camera looks the way the joystick moves, and the player stands inside
 // the safe area of the picture. The camera keeps this offset all match.
 void Checker::CheckFraming(const GameManager& gm) {
-    const CameraManager* rig = CameraManager::Instance().Get();
+    const CameraManager* rig = CameraManager::Instance(world_).Get();
     if (!rig) {
         Fault("level", "the level has no CameraManager: the camera never follows the player");
         return;
@@ -442,7 +444,7 @@ void Checker::CheckFraming(const GameManager& gm) {
 // end-of-match message stands over the moment the player was caught: neither may
 // hide the player.
 void Checker::CheckCountDownClear(const PlayerController& player, const engine::Camera& camera) {
-    const CanvasManager* canvas = CanvasManager::Instance().Get();
+    const CanvasManager* canvas = CanvasManager::Instance(world_).Get();
     engine::UISystem* ui = engine::UISystem::Of(world_);
     if (!canvas || !ui) return;
     const engine::TextLabel* countDown = canvas->CountStartLabel().Get();
@@ -485,7 +487,7 @@ void Checker::CheckBodies(engine::SceneObject& root, const std::string& prefix, 
 // screens too; the shop's catalogue too.
 void Checker::CheckPictures(const engine::SceneObject& object) {
     for (const engine::UIImage* image : object.GetComponents<engine::UIImage>())
-        if (!image->Sprite().empty() && !engine::SpriteLibrary::Global().Knows(image->Sprite()))
+        if (!image->Sprite().empty() && !sprites_.Knows(image->Sprite()))
             Fault(object.Path(), "sprite '" + image->Sprite() + "' is not in " + engine::kSpriteTablePath +
                                      ": it would be drawn as a plain rectangle");
     if (const auto* shop = object.GetComponent<UIShopController>()) CheckCatalogue(object, shop->Catalogue());
@@ -509,7 +511,7 @@ void Checker::CheckCatalogue(const engine::SceneObject& shopObject, const engine
         const std::string entry = catalogue.Path() + ": entry " + std::to_string(i) + " '" + entries[i].ItemName + "'";
         if (!entries[i].Body) Fault(shopObject.Path(), entry + " names no body file (Body): the player cannot wear it");
         CheckBodyFile(shopObject.Path(), entries[i].Body);
-        if (!entries[i].Sprite.empty() && !engine::SpriteLibrary::Global().Knows(entries[i].Sprite))
+        if (!entries[i].Sprite.empty() && !sprites_.Knows(entries[i].Sprite))
             Fault(shopObject.Path(), entry + ": sprite '" + entries[i].Sprite + "' is not in " + engine::kSpriteTablePath);
     }
 }
@@ -596,15 +598,15 @@ std::vector<LevelFault> Checker::Run() {
     for (size_t i = 0; objects.IsArray() && i < objects.Size() && gmPath.empty(); ++i)
         FindComponent(objects.At(i), "", "GameManager", gmFile, gmPath);
     const bool oneOfEach = CheckOneOfEach();
-    GameManager* gm = GameManager::Instance().Get();
+    GameManager* gm = GameManager::Instance(world_).Get();
     if (gmPath.empty() || !gm) {
         if (oneOfEach) Fault("level", "the level has no GameManager: nothing runs a match");
         return faults_;
     }
     // The managers the match calls on at every turn: without them it never ends.
-    if (!AudioManager::Instance())
+    if (!AudioManager::Instance(world_))
         Fault("level", "the level has no AudioManager: every sound the match asks for fails, and no match ends");
-    if (!CanvasManager::Instance())
+    if (!CanvasManager::Instance(world_))
         Fault("level", "the level has no CanvasManager (templates/screens.json brings one): no screen comes up, so no "
                        "match starts");
     engine::SceneObject* spawns = Named(gmFile, "_transfParrentSpwanNPCPoint", gmPath);
@@ -659,15 +661,16 @@ std::vector<LevelFault> Checker::Run() {
 
 }  // namespace
 
-std::vector<LevelFault> CheckLoadedLevel(engine::World& world, engine::SceneLoader& loader, engine::JsonNode scene) {
-    return Checker(world, loader, scene).Run();
+std::vector<LevelFault> CheckLoadedLevel(engine::World& world, engine::SceneLoader& loader,
+                                         const engine::SpriteLibrary& sprites, engine::JsonNode scene) {
+    return Checker(world, loader, sprites, scene).Run();
 }
 
 bool RunLevelToReady(engine::World& world, double seconds) {
     const double until = world.GetTime().gameTime + seconds;
     while (world.GetTime().gameTime < until) {
         world.RunFrame(engine::Time::kDefaultFrameTime);
-        if (GameManager* gm = GameManager::Instance().Get(); gm && gm->GameStatus() == GameState::READY) return true;
+        if (GameManager* gm = GameManager::Instance(world).Get(); gm && gm->GameStatus() == GameState::READY) return true;
     }
     return false;
 }
@@ -676,6 +679,7 @@ std::vector<LevelFault> CheckLevel(const std::string& contentRoot, int buildInde
                                    std::string& label) {
     label = sceneFile;
     engine::SessionOptions options;
+    options.components = &GameComponentTypes();
     options.contentRoot = contentRoot;
     options.sceneFile = sceneFile;
     options.readPictures = true;  // a broken picture is a fault the window would meet
@@ -696,7 +700,10 @@ std::vector<LevelFault> CheckLevel(const std::string& contentRoot, int buildInde
     if (!read) return {{"", "cannot read the level: " + error}};
 
     engine::World world;
-    engine::InstallSystems(world, session.Settings());
+    engine::SystemOptions systems;
+    systems.sounds = &session.Sounds();
+    engine::InstallSystems(world, session.Settings(), systems);
+    engine::InstallPreferences(world, &session.SavedData());
     world.GetRandom().Seed(1);
     world.SetSceneSource(&session.Loader());
     if (!world.LoadSceneNow(sceneFile.empty() ? buildIndex : 0, &error)) return {{"", "the level does not load: " + error}};
@@ -704,11 +711,11 @@ std::vector<LevelFault> CheckLevel(const std::string& contentRoot, int buildInde
     // match that does not get there is a fault, and the rest is checked as it stands.
     const engine::ErrorTally errors;
     std::vector<LevelFault> faults;
-    if (!RunLevelToReady(world) && GameManager::Instance())
+    if (!RunLevelToReady(world) && GameManager::Instance(world))
         faults.push_back({"", "the match never became READY within 10 seconds of game time" +
                                   (errors.Errors() > 0
                                        ? " (" + engine::ErrorsLoggedText(errors.Errors(), errors.FirstError()) + ")"
                                        : std::string())});
-    for (LevelFault& f : CheckLoadedLevel(world, session.Loader(), document.Root())) faults.push_back(std::move(f));
+    for (LevelFault& f : CheckLoadedLevel(world, session.Loader(), session.Sprites(), document.Root())) faults.push_back(std::move(f));
     return faults;
 }

@@ -12,6 +12,7 @@
 
 namespace engine {
 class SceneLoader;
+class SpriteLibrary;
 class World;
 }  // namespace engine
 
@@ -31,7 +32,8 @@ inline constexpr float kOnSurfaceUpDown = 1.0f;  // metres, vertically
 // Checks a level that is loaded in `world` and has run until its match is READY
 // (RunLevelToReady). `scene` is the level's file as read, for what the loaded
 // objects no longer tell: which objects the match settings name.
-std::vector<LevelFault> CheckLoadedLevel(engine::World& world, engine::SceneLoader& loader, engine::JsonNode scene);
+std::vector<LevelFault> CheckLoadedLevel(engine::World& world, engine::SceneLoader& loader,
+                                         const engine::SpriteLibrary& sprites, engine::JsonNode scene);
 
 // Runs frames of 1/60 s until the level's match is READY (its navigation built,
 // its characters placed), as the game does before the start screen; false after

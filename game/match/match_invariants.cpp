@@ -72,13 +72,13 @@ MatchInvariants::~MatchInvariants() {
 
 std::vector<MatchViolation> MatchInvariants::TakeLateCalls() { return stale_->Take(); }
 
-std::vector<MatchViolation> MatchInvariants::CheckFrame(engine::World&) {
+std::vector<MatchViolation> MatchInvariants::CheckFrame(engine::World& world) {
     ++frames_;
     std::vector<MatchViolation> out = stale_->Take();
-    const GameManager* gm = GameManager::Instance().Get();
+    const GameManager* gm = GameManager::Instance(world).Get();
     if (!gm) return out;  // between scenes: nothing to hold
     if (scene_.Get() != gm) {  // a new scene: forget the last one
-        scene_ = GameManager::Instance();
+        scene_ = GameManager::Instance(world);
         endFrames_ = 0;
         caughtAt_.clear();
         lastStatus_.clear();

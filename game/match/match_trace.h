@@ -14,14 +14,14 @@ namespace match_trace {
 std::string NameOf(const NPCController* character);
 
 template <class E>
-void Changed(std::string_view event, const NPCController* character, E value) {
-    engine::TraceEvent(event, [&](engine::JsonWriter& w) {
+void Changed(const engine::World& world, std::string_view event, const NPCController* character, E value) {
+    engine::TraceEvent(world, event, [&](engine::JsonWriter& w) {
         if (character) w.Member("who", NameOf(character));
         w.Member("value", engine::EnumText(value));
     });
 }
 
-void Value(std::string_view event, std::string_view key, std::string_view value);
-void Number(std::string_view event, std::string_view key, double value);
+void Value(const engine::World& world, std::string_view event, std::string_view key, std::string_view value);
+void Number(const engine::World& world, std::string_view event, std::string_view key, double value);
 
 }  // namespace match_trace

@@ -11,7 +11,6 @@
 #include "engine/io/json_node.h"
 #include "game/characters/field_of_view.h"
 #include "game/characters/player_controller.h"
-#include "game/framework/scene_statics.h"
 #include "game/match/game_manager.h"
 #include "game/match/match_trace.h"
 
@@ -100,13 +99,13 @@ size_t CatchReplay::Bytes() const {
 MatchStanding WhereTheMatchStands(engine::World& world) {
     MatchStanding s;
     s.frame = world.GetTime().frame - (world.InFrame() ? 1 : 0);
-    if (const GameManager* gm = GameManager::Instance().Get())
+    if (const GameManager* gm = GameManager::Instance(world).Get())
         for (const NPCController* c : Characters(*gm)) s.positions[match_trace::NameOf(c)] = c->GetTransform().Position();
     return s;
 }
 
-CatchReplayKind CatchReplayOffered(engine::World& /*world*/) {
-    const GameManager* gm = GameManager::Instance().Get();
+CatchReplayKind CatchReplayOffered(engine::World& world) {
+    const GameManager* gm = GameManager::Instance(world).Get();
     if (!gm || gm->GameStatus() != GameState::ENDGAME) return CatchReplayKind::None;
     const PlayerController* player = gm->PlayerCtrl().Get();
     if (gm->GameplayMode() == GameMode::HIDER)
@@ -148,15 +147,14 @@ bool PrepareCatchReplay(engine::World& world, CatchReplay& out, std::string& err
     std::string catcher, by;
     std::vector<std::string> hidersLeft;
     {
-        const Vela::Base::SceneStatics::Scope aside;  // the scene singletons are the re-run's while it runs
         CatchWatch watch;
         engine::SceneRerun rerun(world);
-        engine::SetActiveTrace(&watch);  // the re-run put the trace aside and puts it back
+        rerun.SetTrace(&watch);
         if (!rerun.Start(error)) return false;
         engine::World& again = rerun.GetWorld();
         std::vector<const NPCController*> cast;
         while (rerun.FramesPlayed() < frames && rerun.StepFrame()) {
-            const GameManager* gm = GameManager::Instance().Get();
+            const GameManager* gm = GameManager::Instance(again).Get();
             if (!gm || endFrame) continue;
             cast = Characters(*gm);
             Sample next;
@@ -176,7 +174,7 @@ bool PrepareCatchReplay(engine::World& world, CatchReplay& out, std::string& err
         catcher = watch.catcher;
         by = watch.by;
         // The match played again must stand where the match stands.
-        const GameManager* gm = GameManager::Instance().Get();
+        const GameManager* gm = GameManager::Instance(again).Get();
         if (!gm || again.GetTime().frame != lastFrame) {
             error = "the match played again stopped at frame " + std::to_string(again.GetTime().frame) + ", not " +
                     std::to_string(lastFrame);

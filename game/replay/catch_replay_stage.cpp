@@ -64,7 +64,7 @@ bool IsPad(const engine::SceneObject& o) {
 // The match's characters, the pads and every camera but the replay's own.
 std::vector<engine::Ref<engine::SceneObject>> LeftOut(engine::World& world, const engine::SceneObject& keep) {
     std::vector<engine::Ref<engine::SceneObject>> out;
-    if (const GameManager* gm = GameManager::Instance().Get()) {
+    if (const GameManager* gm = GameManager::Instance(world).Get()) {
         if (gm->PlayerCtrl()) out.emplace_back(&gm->PlayerCtrl()->Object());
         for (const auto& c : gm->ListNPCCtrl)
             if (c) out.emplace_back(&c->Object());

@@ -16,12 +16,12 @@
 
 namespace {
 
-void ClickSound() {
-    if (auto audio = AudioManager::Instance()) audio->PlayBtnClickSound();
+void ClickSound(engine::World& world) {
+    if (auto audio = AudioManager::Instance(world)) audio->PlayBtnClickSound();
 }
 
-void TraceScreen(const char* name, bool shown) {
-    engine::TraceEvent("screen", [&](engine::JsonWriter& w) {
+void TraceScreen(const engine::World& world, const char* name, bool shown) {
+    engine::TraceEvent(world, "screen", [&](engine::JsonWriter& w) {
         w.Member("screen", name);
         w.Member("shown", shown);
     });
@@ -66,18 +66,18 @@ void UICatchReplayController::NoteEndOfMatch() {
 }
 
 void UICatchReplayController::btnSeeHow_Click() {
-    ClickSound();
+    ClickSound(GetWorld());
     if (stage_) return;
     std::string error;
     if (!PrepareCatchReplay(GetWorld(), replay_, error, 4, nullptr, standing_ ? &*standing_ : nullptr)) {
         engine::log::Error("the replay cannot be shown: " + error);
-        engine::TraceEvent("replay", [&](engine::JsonWriter& w) {
+        engine::TraceEvent(GetWorld(), "replay", [&](engine::JsonWriter& w) {
             w.Member("what", "failed");
             w.Member("message", error);
         });
         return;
     }
-    engine::TraceEvent("replay", [&](engine::JsonWriter& w) {
+    engine::TraceEvent(GetWorld(), "replay", [&](engine::JsonWriter& w) {
         w.Member("what", "started");
         w.Member("kind", KindText(replay_.kind));
         w.Member("frames", static_cast<int64_t>(replay_.Frames()));
@@ -91,25 +91,25 @@ void UICatchReplayController::btnSeeHow_Click() {
     if (_txtTitle) _txtTitle->SetText(replay_.kind == CatchReplayKind::Caught ? "HOW YOU WERE CAUGHT" : "WHO GOT AWAY");
     if (_txtOther) _txtOther->SetText(replay_.kind == CatchReplayKind::Caught ? "SEEKER" : "HIDERS LEFT");
     if (_gobjEndScreen) {
-        TraceScreen("endgame", false);
+        TraceScreen(GetWorld(), "endgame", false);
         _gobjEndScreen->SetActive(false);
     }
     hudWasShown_ = _gobjHud && _gobjHud->ActiveSelf();
     if (hudWasShown_) {
-        TraceScreen("gameplay", false);
+        TraceScreen(GetWorld(), "gameplay", false);
         _gobjHud->SetActive(false);
     }
-    stage_ = std::make_unique<CatchReplayStage>(GetWorld(), replay_, PlayerPrefManager::ConePalette() == 1,
+    stage_ = std::make_unique<CatchReplayStage>(GetWorld(), replay_, PlayerPrefManager::ConePalette(GetWorld()) == 1,
                                                 Covered(GetWorld(), Object()));
     elapsed_ = 0;
     index_ = 0;
     ShowFrame();
-    TraceScreen("replay", true);
+    TraceScreen(GetWorld(), "replay", true);
     Object().SetActive(true);
 }
 
 void UICatchReplayController::btnBack_click() {
-    ClickSound();
+    ClickSound(GetWorld());
     Finish("skipped");
 }
 
@@ -138,15 +138,15 @@ void UICatchReplayController::ShowFrame() {
 void UICatchReplayController::Finish(const char* why) {
     if (!stage_) return;
     stage_.reset();
-    engine::TraceEvent("replay", [&](engine::JsonWriter& w) { w.Member("what", why); });
-    TraceScreen("replay", false);
+    engine::TraceEvent(GetWorld(), "replay", [&](engine::JsonWriter& w) { w.Member("what", why); });
+    TraceScreen(GetWorld(), "replay", false);
     Object().SetActive(false);
     if (hudWasShown_ && _gobjHud) {
-        TraceScreen("gameplay", true);
+        TraceScreen(GetWorld(), "gameplay", true);
         _gobjHud->SetActive(true);
     }
     if (_gobjEndScreen) {
-        TraceScreen("endgame", true);
+        TraceScreen(GetWorld(), "endgame", true);
         _gobjEndScreen->SetActive(true);
     }
 }

@@ -1,16 +1,27 @@
 #include "game/ui/audio_manager.h"
 
+#include "engine/audio/audio_system.h"
 #include "game/match/match_trace.h"
 #include "game/ui/player_pref_manager.h"
 
 void AudioManager::Ask(std::string what) {
-    match_trace::Value("sound", "asked", what);
+    match_trace::Value(GetWorld(), "sound", "asked", what);
     asked_.push_back(std::move(what));
+}
+
+void AudioManager::OnCreate() {
+    Singleton::OnCreate();
+    const engine::AudioSystem* audio = engine::AudioSystem::Of(GetWorld());
+    if (!audio) return;
+    for (auto [clip, name] : {std::pair{&_countStartSound, game_sounds::kCountDown}, {&_countStartGoSound, game_sounds::kCountDownGo},
+                              {&_lastSecondsSound, game_sounds::kLastSeconds}, {&_npcFreeSound, game_sounds::kFree},
+                              {&_winSound, game_sounds::kWin}, {&_loseSound, game_sounds::kLose}})
+        if (!*clip) *clip = audio->Named(name);
 }
 
 void AudioManager::OnFirstFrame() {
     // The saved switches hold from the start; the music itself waits for the loading screen.
-    const SettingSaveData settings = PlayerPrefManager::GetSettingData();
+    const SettingSaveData settings = PlayerPrefManager::GetSettingData(GetWorld());
     ActiveMusicPlayer(settings.IsMusicOn);
     ActiveSoundPlayer(settings.IsSoundOn);
 }

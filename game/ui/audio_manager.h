@@ -55,6 +55,7 @@ public:
     }
 
 protected:
+    void OnCreate() override;
     void OnFirstFrame() override;
 
 private:
@@ -65,14 +66,15 @@ private:
     engine::Ref<engine::AudioPlayer> _soundPlayer;
     engine::AudioClipRef _btnSound;
     engine::AudioClipRef _npcDieSound;
-    // The cues name the game's own clips unless the scene names others; a
-    // scene without a cue player plays them on the effects player.
+    // The cues name the game's own clips (taken from the session's sounds at
+    // creation) unless the scene names others; a scene without a cue player
+    // plays them on the effects player.
     engine::Ref<engine::AudioPlayer> _cuePlayer;
-    engine::AudioClipRef _countStartSound = engine::AudioClipRef::Named(game_sounds::kCountDown);
-    engine::AudioClipRef _countStartGoSound = engine::AudioClipRef::Named(game_sounds::kCountDownGo);
-    engine::AudioClipRef _lastSecondsSound = engine::AudioClipRef::Named(game_sounds::kLastSeconds);
-    engine::AudioClipRef _npcFreeSound = engine::AudioClipRef::Named(game_sounds::kFree);
-    engine::AudioClipRef _winSound = engine::AudioClipRef::Named(game_sounds::kWin);
-    engine::AudioClipRef _loseSound = engine::AudioClipRef::Named(game_sounds::kLose);
+    engine::AudioClipRef _countStartSound;
+    engine::AudioClipRef _countStartGoSound;
+    engine::AudioClipRef _lastSecondsSound;
+    engine::AudioClipRef _npcFreeSound;
+    engine::AudioClipRef _winSound;
+    engine::AudioClipRef _loseSound;
     std::vector<std::string> asked_;
 };

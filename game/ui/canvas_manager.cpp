@@ -18,7 +18,7 @@ namespace {
 
 void Show(engine::Component& screen, bool isShow, const char* name) {
     if (screen.Object().ActiveSelf() != isShow)
-        engine::TraceEvent("screen", [&](engine::JsonWriter& w) {
+        engine::TraceEvent(screen.GetWorld(), "screen", [&](engine::JsonWriter& w) {
             w.Member("screen", name);
             w.Member("shown", isShow);
         });
@@ -43,8 +43,8 @@ void CanvasManager::DescribeFields(engine::RecordFields<CanvasManager>& f) {
 
 void CanvasManager::OnFirstFrame() {
     // The first run of the game starts with a balance to spend in the shop.
-    if (!engine::Preferences().HasKey(PlayerPrefManager::KEY_COIN)) PlayerPrefManager::Coin(9999);
-    UpdateCoinInGame(PlayerPrefManager::Coin());
+    if (!engine::Preferences(GetWorld()).HasKey(PlayerPrefManager::KEY_COIN)) PlayerPrefManager::Coin(GetWorld(), 9999);
+    UpdateCoinInGame(PlayerPrefManager::Coin(GetWorld()));
     if (auto* ui = engine::UISystem::Of(GetWorld())) {
         engine::Ref<CanvasManager> self(this);  // the handler outlives this scene
         ui->SetBackHandler([self] {
@@ -98,13 +98,13 @@ void CanvasManager::ShowCountStart(bool isShow) { _txtCountStart->Object().SetAc
 
 void CanvasManager::ChangeCountStartText(const std::string& text) {
     _txtCountStart->SetText(text);
-    match_trace::Value("countdown", "text", text);
+    match_trace::Value(GetWorld(), "countdown", "text", text);
 }
 
 void CanvasManager::ChangeTextEndGame(const std::string& text) { _txtEndGame->SetText(text); }
 
 void CanvasManager::ShowEndGameMessage(const EndGameMessage& message, bool isWin) {
-    engine::TraceEvent("message", [&](engine::JsonWriter& w) {
+    engine::TraceEvent(GetWorld(), "message", [&](engine::JsonWriter& w) {
         w.Member("name", "end");
         w.Member("text", message.text);
         w.Member("result", message.result);
@@ -125,7 +125,7 @@ void CanvasManager::HideEndGameMessage() {
 
 engine::Sequence CanvasManager::PlayEndGameSound_Timer(bool isWin) {
     co_await engine::WaitSeconds{0.5};
-    if (auto audio = AudioManager::Instance()) audio->PlayEndGameSound(isWin);
+    if (auto audio = AudioManager::Instance(GetWorld())) audio->PlayEndGameSound(isWin);
 }
 
 void CanvasManager::EndGamePanel_Click() { GetWorld().LoadScene(GetWorld().ActiveSceneIndex()); }

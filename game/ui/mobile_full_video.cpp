@@ -6,11 +6,9 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
-#include "game/framework/scene_statics.h"
 
 void MobileFullVideo::OnCreate() {
-    Vela::Base::SceneStatics::Remember(instance);
-    Vela::Base::SceneStatics::Remember(interstitial);
+    engine::Ref<MobileFullVideo>& instance = Of(GetWorld()).instance;
     // The first wrapper stays for the whole run; later ones go at the end of their frame.
     if (!instance) {
         instance = engine::Ref<MobileFullVideo>(this);
@@ -29,12 +27,14 @@ void MobileFullVideo::OnCreate() {
 
 void MobileFullVideo::ShowFullNormal() {
     ++showRequests_;
+    const auto& interstitial = Of(GetWorld()).interstitial;
     if (interstitial && interstitial->IsReady()) interstitial->Show();
 }
 
 void MobileFullVideo::RequestInterstitial() {
     engine::AdNetwork* network = engine::AdNetwork::Of(GetWorld());
     if (!network) return;
+    auto& [interstitial, instance] = Of(GetWorld());
     if (interstitial) interstitial->Destroy();
     const std::string& id = network->Platform() == engine::AdPlatform::Ios ? adUnitIdIos : adUnitIdAndroid;
     interstitial = std::make_shared<engine::InterstitialVideoAd>(*network, id);

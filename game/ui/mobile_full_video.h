@@ -11,6 +11,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/world.h"
 
 namespace engine {
 class InterstitialVideoAd;
@@ -18,8 +19,12 @@ class InterstitialVideoAd;
 
 class MobileFullVideo : public engine::Component {
 public:
-    static inline std::shared_ptr<engine::InterstitialVideoAd> interstitial;  // shared, loading or loaded
-    static inline engine::Ref<MobileFullVideo> instance;
+    // What the world's wrappers share: the interstitial, loading or loaded, and the wrapper that stays.
+    struct Shared {
+        std::shared_ptr<engine::InterstitialVideoAd> interstitial;
+        engine::Ref<MobileFullVideo> instance;
+    };
+    static Shared& Of(engine::World& world) { return world.State<Shared>(); }
 
     // Ad unit ids, taken from content/ads.json when the wrapper is created; the
     // platform the game runs on picks which one a request uses.

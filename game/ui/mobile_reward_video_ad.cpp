@@ -5,10 +5,9 @@
 #include "engine/ads/rewarded_video_ad.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "game/framework/scene_statics.h"
 
 void MobileRewardVideoAd::OnCreate() {
-    Vela::Base::SceneStatics::Remember(instance);
+    engine::Ref<MobileRewardVideoAd>& instance = Instance(GetWorld());
     if (!instance) instance = engine::Ref<MobileRewardVideoAd>(this);
     if (engine::AdNetwork* network = engine::AdNetwork::Of(GetWorld())) {
         IdRewardedVideoAndroid = network->Settings().rewarded.android;

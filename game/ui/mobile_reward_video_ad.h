@@ -11,6 +11,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/world.h"
 
 namespace engine {
 class RewardedVideoAd;
@@ -18,7 +19,10 @@ class RewardedVideoAd;
 
 class MobileRewardVideoAd : public engine::Component {
 public:
-    static inline engine::Ref<MobileRewardVideoAd> instance;
+    // The world's first wrapper: the one the end-of-match screen asks.
+    static engine::Ref<MobileRewardVideoAd>& Instance(engine::World& world) {
+        return world.State<Slot>().instance;
+    }
 
     // Ad unit ids, taken from content/ads.json when the wrapper is created; the
     // platform the game runs on picks which one a request uses.
@@ -48,5 +52,10 @@ public:
 
 protected:
     void OnCreate() override;
+
+private:
+    struct Slot {
+        engine::Ref<MobileRewardVideoAd> instance;
+    };
     void OnFirstFrame() override;
 };

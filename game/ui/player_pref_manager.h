@@ -11,6 +11,11 @@
 #include "game/ui/save_data.h"
 #include "game/ui/shop_data.h"
 
+namespace engine {
+class World;
+}
+
+// Each call takes the world whose saved data it reads or writes (engine::Preferences).
 class PlayerPrefManager {
 public:
     static inline const std::string KEY_COIN = "COIN";
@@ -21,28 +26,28 @@ public:
     static inline const std::string KEY_CONE_PALETTE = "CONE_PALETTE";
 
     // Coin balance; 0 when absent or damaged. Writing also updates the screen manager's coin label.
-    static int Coin();
-    static void Coin(int value);
+    static int Coin(engine::World& world);
+    static void Coin(engine::World& world, int value);
     // Build index of the level last started; 0 when absent or damaged.
-    static int Level();
-    static void Level(int value);
+    static int Level(engine::World& world);
+    static void Level(engine::World& world, int value);
 
     // The vision cones' palette: 0 the game's own, 1 colour-safe with outlines;
     // 0 when absent (a store from before the setting) or damaged.
-    static int ConePalette();
-    static void ConePalette(int value);
+    static int ConePalette(engine::World& world);
+    static void ConePalette(engine::World& world, int value);
 
     // A new record each call: the saved one, or the defaults (0, true, true).
-    static SettingSaveData GetSettingData();
-    static void SetSettingData(const SettingSaveData& settingData);
+    static SettingSaveData GetSettingData(engine::World& world);
+    static void SetSettingData(engine::World& world, const SettingSaveData& settingData);
     // A new record each call: the saved one, or EquipedID 0 with no item list.
-    static ShopSaveData GetShopData();
+    static ShopSaveData GetShopData(engine::World& world);
     // The same, for the shop screen: a damaged body takes its state in `catalogue`
     // (a new player's) instead of being locked.
-    static ShopSaveData GetShopData(const std::vector<ShopItemData>& catalogue);
-    static void SetShopData(const ShopSaveData& shopData);
+    static ShopSaveData GetShopData(engine::World& world, const std::vector<ShopItemData>& catalogue);
+    static void SetShopData(engine::World& world, const ShopSaveData& shopData);
     // A purchase: the new balance and the shop record that owns the body, committed
     // together, so that a crash never keeps the one without the other. The coin
     // label is updated first, as Coin's write does.
-    static void SetCoinAndShopData(int coin, const ShopSaveData& shopData);
+    static void SetCoinAndShopData(engine::World& world, int coin, const ShopSaveData& shopData);
 };

@@ -13,8 +13,8 @@
 #include "game/ui/player_pref_manager.h"
 
 namespace {
-void ClickSound() {
-    if (auto audio = AudioManager::Instance()) audio->PlayBtnClickSound();
+void ClickSound(engine::World& world) {
+    if (auto audio = AudioManager::Instance(world)) audio->PlayBtnClickSound();
 }
 }  // namespace
 
@@ -40,26 +40,26 @@ int UIEndGameController::NextLevel(int level, int sceneCount) {
 }
 
 void UIEndGameController::LoadNextLevel() {
-    GetWorld().LoadScene(NextLevel(PlayerPrefManager::Level(), GetWorld().SceneCount()));
+    GetWorld().LoadScene(NextLevel(PlayerPrefManager::Level(GetWorld()), GetWorld().SceneCount()));
 }
 
 void UIEndGameController::btnReplay_Click() {
-    ClickSound();
-    GetWorld().LoadScene(PlayerPrefManager::Level());
+    ClickSound(GetWorld());
+    GetWorld().LoadScene(PlayerPrefManager::Level(GetWorld()));
 }
 
 void UIEndGameController::btnNextLevel_Click() {
-    ClickSound();
+    ClickSound(GetWorld());
     LoadNextLevel();
 }
 
 void UIEndGameController::btnShowVideo_Click() {
-    ClickSound();
-    if (auto audio = AudioManager::Instance()) audio->PauseMusicbackground(true);
+    ClickSound(GetWorld());
+    if (auto audio = AudioManager::Instance(GetWorld())) audio->PauseMusicbackground(true);
     // The actions reach this screen through a weak reference: the video may end
     // after the screen has gone with its scene.
     engine::Ref<UIEndGameController> self(this);
-    auto ads = MobileRewardVideoAd::instance;
+    auto ads = MobileRewardVideoAd::Instance(GetWorld());
     if (!ads || !ads->IsVideoLoaded()) ShowNoVideo();
     if (ads)
         ads->ShowVideoAds([self] { if (self) self->ShowAdsCompleted(); },
@@ -69,7 +69,7 @@ void UIEndGameController::btnShowVideo_Click() {
 
 void UIEndGameController::ShowNoVideo() {
     if (!_gobjNoVideo) return;
-    engine::TraceEvent("message", [&](engine::JsonWriter& w) {
+    engine::TraceEvent(GetWorld(), "message", [&](engine::JsonWriter& w) {
         w.Member("name", "no video");
         w.Member("text", "No video available");
     });
@@ -85,7 +85,7 @@ engine::Sequence UIEndGameController::HideNoVideo_Timer() {
 }
 
 void UIEndGameController::ShowAdsCompleted() {
-    if (auto audio = AudioManager::Instance()) audio->PauseMusicbackground(false);
+    if (auto audio = AudioManager::Instance(GetWorld())) audio->PauseMusicbackground(false);
     LoadNextLevel();
     engine::log::Info("complete");
 }

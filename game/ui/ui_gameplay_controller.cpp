@@ -12,10 +12,10 @@
 
 void UIGamePlayController::OnCreate() {
     _joyStick = engine::Ref<FloatingJoystick>(_joyStickGObj->GetComponent<FloatingJoystick>());
-    _joyStick->ChangeJoyStickSize(PlayerPrefManager::GetSettingData().SizeJoystick + 1);
+    _joyStick->ChangeJoyStickSize(PlayerPrefManager::GetSettingData(GetWorld()).SizeJoystick + 1);
 }
 
-void UIGamePlayController::OnFirstFrame() { _maxTimeGamePlay = GameManager::Instance()->MaxTimeGameplay; }
+void UIGamePlayController::OnFirstFrame() { _maxTimeGamePlay = GameManager::Instance(GetWorld())->MaxTimeGameplay; }
 
 std::string UIGamePlayController::FormatTime(float time) {
     // Halves of a hundredth round away from zero, as "0.##" does: 0.125 shows as 0.13.
@@ -34,7 +34,7 @@ void UIGamePlayController::UpdateTimeGamePlay(float time) {
     const int second = static_cast<int>(std::ceil(time - 1e-4f));
     if (time > 0 && time < _realTimeGamePlay && second <= kLastSeconds && second < _lastTickedSecond) {
         _lastTickedSecond = second;
-        AudioManager::Instance()->PlayLastSecondsSound();
+        AudioManager::Instance(GetWorld())->PlayLastSecondsSound();
     }
     _realTimeGamePlay = time;
     const float ratio = time / _maxTimeGamePlay;
@@ -65,6 +65,6 @@ void UIGamePlayController::UpdateMissionCompleted(int num) {
 void UIGamePlayController::SetActiveJoyStick(bool isAcive) { _joyStickGObj->SetActive(isAcive); }
 
 void UIGamePlayController::btnSetting_Click() {
-    CanvasManager::Instance()->ShowSettingPanel(true);
-    AudioManager::Instance()->PlayBtnClickSound();
+    CanvasManager::Instance(GetWorld())->ShowSettingPanel(true);
+    AudioManager::Instance(GetWorld())->PlayBtnClickSound();
 }

@@ -11,10 +11,10 @@ engine::Sequence UILoadingController::RandomLoadingFill_Timer() {
         _imgLoadbarFill->SetFillAmount(static_cast<float>(i) * 0.01f);
         co_await engine::WaitSeconds{GetWorld().GetRandom().Range(0.005f, 0.03f)};
     }
-    engine::TraceEvent("screen", [](engine::JsonWriter& w) {
+    engine::TraceEvent(GetWorld(), "screen", [](engine::JsonWriter& w) {
         w.Member("screen", "loading");
         w.Member("shown", false);
     });
     Object().SetActive(false);
-    AudioManager::Instance()->PlayMusicBackground();
+    AudioManager::Instance(GetWorld())->PlayMusicBackground();
 }

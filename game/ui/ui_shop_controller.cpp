@@ -10,8 +10,8 @@
 
 namespace {
 
-void ClickSound() {
-    if (auto audio = AudioManager::Instance()) audio->PlayBtnClickSound();
+void ClickSound(engine::World& world) {
+    if (auto audio = AudioManager::Instance(world)) audio->PlayBtnClickSound();
 }
 
 // Created cells fill the list's content area in rows, spaced as the cell template is sized.
@@ -35,7 +35,7 @@ void UIShopController::OnFirstFrame() {
 
 void UIShopController::LoadSaveData() {
     const auto& catalogue = _shopDataAsset->ListItemData;
-    _shopSaveData = PlayerPrefManager::GetShopData(catalogue);
+    _shopSaveData = PlayerPrefManager::GetShopData(GetWorld(), catalogue);
     if (!_shopSaveData.ListShopItemSaveData || _shopSaveData.ListShopItemSaveData->empty()) {
         ShopSaveData fresh;
         fresh.EquipedID = 0;
@@ -105,7 +105,7 @@ void UIShopController::ShowPreview(int id) {
 }
 
 void UIShopController::RefreshCoin() {
-    const int coin = PlayerPrefManager::Coin();
+    const int coin = PlayerPrefManager::Coin(GetWorld());
     _textCoin->SetText(std::to_string(coin));
     for (auto& cell : ListShopItem)
         if (cell) cell->SetShopItemIsAvailable(coin);
@@ -119,15 +119,15 @@ void UIShopController::ItemClick(int id) {
 }
 
 void UIShopController::BuyItemClick(int id) {
-    ClickSound();
+    ClickSound(GetWorld());
     if (IsLocked(id)) return;
     ShopItem& cell = *Cell(id);
     const int cost = cell.GetShopItemData().Cost;
-    const int coin = PlayerPrefManager::Coin();
+    const int coin = PlayerPrefManager::Coin(GetWorld());
     if (coin < cost) return;
     // The coins and the body are saved in one commit, before the equip saves again.
     (*_shopSaveData.ListShopItemSaveData)[static_cast<size_t>(id)].Type = ShopItemType::FREE;
-    PlayerPrefManager::SetCoinAndShopData(coin - cost, _shopSaveData);
+    PlayerPrefManager::SetCoinAndShopData(GetWorld(), coin - cost, _shopSaveData);
     ShopItemData data = cell.GetShopItemData();
     data.Type = ShopItemType::FREE;
     cell.SetShopItemData(data);
@@ -136,18 +136,18 @@ void UIShopController::BuyItemClick(int id) {
 }
 
 void UIShopController::SelectItemClick(int id) {
-    ClickSound();
+    ClickSound(GetWorld());
     if (IsLocked(id)) return;
     if (ShopItem* equipped = Cell(_shopSaveData.EquipedID)) equipped->ShopItemUnequiped();
     Cell(id)->ShopItemEquiped();
     _shopSaveData.EquipedID = id;
-    PlayerPrefManager::SetShopData(_shopSaveData);
+    PlayerPrefManager::SetShopData(GetWorld(), _shopSaveData);
     ShowPreview(id);
-    if (auto gm = GameManager::Instance())
+    if (auto gm = GameManager::Instance(GetWorld()))
         if (gm->PlayerCtrl()) gm->PlayerCtrl()->SetNPCBody(id);
 }
 
 void UIShopController::btnBack_Click() {
-    ClickSound();
+    ClickSound(GetWorld());
     Object().SetActive(false);
 }

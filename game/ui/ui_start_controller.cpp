@@ -8,21 +8,21 @@
 void UIStartController::OnFirstFrame() { _textLevelName->SetText(GetWorld().ActiveSceneName()); }
 
 void UIStartController::btnHide_Click() {
-    GameManager::Instance()->StartGame(GameMode::HIDER);
-    AudioManager::Instance()->PlayBtnClickSound();
+    GameManager::Instance(GetWorld())->StartGame(GameMode::HIDER);
+    AudioManager::Instance(GetWorld())->PlayBtnClickSound();
 }
 
 void UIStartController::btnSeek_Click() {
-    GameManager::Instance()->StartGame(GameMode::SEEKER);
-    AudioManager::Instance()->PlayBtnClickSound();
+    GameManager::Instance(GetWorld())->StartGame(GameMode::SEEKER);
+    AudioManager::Instance(GetWorld())->PlayBtnClickSound();
 }
 
 void UIStartController::btnShop_Click() {
-    CanvasManager::Instance()->ShowShopPanel(true);
-    AudioManager::Instance()->PlayBtnClickSound();
+    CanvasManager::Instance(GetWorld())->ShowShopPanel(true);
+    AudioManager::Instance(GetWorld())->PlayBtnClickSound();
 }
 
 void UIStartController::btnSetting_Click() {
-    CanvasManager::Instance()->ShowSettingPanel(true);
-    AudioManager::Instance()->PlayBtnClickSound();
+    CanvasManager::Instance(GetWorld())->ShowSettingPanel(true);
+    AudioManager::Instance(GetWorld())->PlayBtnClickSound();
 }

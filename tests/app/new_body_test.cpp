@@ -68,10 +68,10 @@ TEST_F(NewBody, IsSoldPreviewedAndWornInAMatch) {
     EXPECT_EQ(t.Find("Screens/ShopScreen/Preview/Frog").GetComponent<engine::UIImage>()->Sprite(), "portrait/Frog");
 
     // Bought with the shop's own button: paid, equipped, saved, and worn at once.
-    const int coins = PlayerPrefManager::Coin();
+    const int coins = PlayerPrefManager::Coin(t.world());
     ASSERT_TRUE(finger.PressButton("ShopItem 8/BuyButton"));
     t.Step();
-    EXPECT_EQ(PlayerPrefManager::Coin(), coins - 800);
+    EXPECT_EQ(PlayerPrefManager::Coin(t.world()), coins - 800);
     EXPECT_EQ(shop.SaveData().EquipedID, kFrog);
     EXPECT_TRUE(t.Find("Screens/ShopScreen/Preview/Frog").ActiveSelf());
     EXPECT_EQ(t.player().IndexBody(), kFrog);

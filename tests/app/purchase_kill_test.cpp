@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/world.h"
 #include "engine/core/log.h"
 #include "engine/io/data_asset.h"
 #include "engine/prefs/preference_store.h"
@@ -112,12 +113,12 @@ TEST_F(PurchaseKill, CoinsAndBodiesAlwaysAgreeWhereverThePurchaseIsKilled) {
         auto store = engine::PreferenceStore::Open(prefs);
         ASSERT_EQ(store->IntegrityReport(), "ok");
         ASSERT_TRUE(store->SetAsidePath().empty());
-        engine::InstallPreferences(store.get());
+        engine::World reader;
+        engine::InstallPreferences(reader, store.get());
         engine::LogCapture logs;
-        const int coins = PlayerPrefManager::Coin();
-        const ShopSaveData shop = PlayerPrefManager::GetShopData();
-        PlayerPrefManager::GetSettingData();
-        engine::InstallPreferences(nullptr);
+        const int coins = PlayerPrefManager::Coin(reader);
+        const ShopSaveData shop = PlayerPrefManager::GetShopData(reader);
+        PlayerPrefManager::GetSettingData(reader);
         EXPECT_TRUE(logs.Lines().empty()) << "every record reads as the game saved it: " << logs.Lines()[0].text;
 
         int spent = 0, bought = 0;

@@ -28,8 +28,10 @@ TEST_F(SoakTest, FourMatchesKeepEveryRuleAndSayWhatWasChecked) {
     std::smatch frames;
     ASSERT_TRUE(std::regex_search(r.out, frames, std::regex("frames checked +([0-9]+)"))) << r.out;
     EXPECT_GT(std::stoll(frames[1]), 4 * 600);  // a match lasts well over ten seconds
-    // Two matches a worker are too few to judge memory after a warm-up; the summary says so.
-    EXPECT_NE(r.out.find("worker 1 memory"), std::string::npos) << r.out;
+    // Memory is the process's, judged after a round of every level and mode for
+    // each worker: four matches are too few, and the summary says so.
+    EXPECT_NE(r.out.find("memory                 4 matches: too few after a warm-up of 4 to judge"), std::string::npos)
+        << r.out;
 }
 
 TEST_F(SoakTest, ABrokenLevelStopsAtTheFirstBadFrameAndSaysWhereAndWhy) {

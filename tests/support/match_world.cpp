@@ -129,7 +129,7 @@ MatchWorld::MatchWorld(const MatchSetup& setup)
     LoadText(MatchScene(setup));
 }
 
-GameManager& MatchWorld::gm() { return *GameManager::Instance(); }
+GameManager& MatchWorld::gm() { return *GameManager::Instance(world()); }
 
 PlayerController& MatchWorld::player() { return *Find("Player").GetComponent<PlayerController>(); }
 

@@ -15,41 +15,57 @@ std::string ShippedContentRoot() { return SourcePath("content"); }
 
 engine::ComponentRegistry& Registry() {
     static engine::ComponentRegistry& registry = [] () -> engine::ComponentRegistry& {
-        engine::ComponentRegistry& r = engine::ComponentRegistry::Global();
+        static engine::ComponentRegistry r;  // the tests' own table: the game's types and the tests' fixtures
         engine::RegisterEngineComponents(r);
         RegisterGameComponents(r);
-        // The shipped sounds and pictures, as a session of the game reads them:
-        // scenes name the clips, the screens the sprites.
-        const engine::Content shipped(ShippedContentRoot());
-        std::string error;
-        EXPECT_TRUE(engine::LoadSoundTable(shipped, engine::AudioClipLibrary::Global(), error)) << error;
-        EXPECT_TRUE(engine::LoadSpriteTable(shipped, engine::SpriteLibrary::Global(), engine::SpriteReading::FilesThere,
-                                            error))
-            << error;
         return r;
     }();
     return registry;
 }
 
+// The shipped sounds and pictures, as a session of the game reads them: scenes
+// name the clips, the screens the sprites. The tests' session, read once.
+engine::AudioClipLibrary& Sounds() {
+    static engine::AudioClipLibrary& sounds = []() -> engine::AudioClipLibrary& {
+        static engine::AudioClipLibrary library;
+        std::string error;
+        EXPECT_TRUE(engine::LoadSoundTable(engine::Content(ShippedContentRoot()), library, error)) << error;
+        return library;
+    }();
+    return sounds;
+}
+
+engine::SpriteLibrary& Sprites() {
+    static engine::SpriteLibrary& sprites = []() -> engine::SpriteLibrary& {
+        static engine::SpriteLibrary library;
+        std::string error;
+        EXPECT_TRUE(engine::LoadSpriteTable(engine::Content(ShippedContentRoot()), library,
+                                            engine::SpriteReading::FilesThere, error))
+            << error;
+        return library;
+    }();
+    return sprites;
+}
+
 TestWorld::TestWorld(const std::string& contentRoot) {
     engine::log::SetStderrEnabled(false);
     prefs_ = engine::PreferenceStore::OpenInMemory();
-    engine::InstallPreferences(prefs_.get());
     engine::Content content(contentRoot);
     engine::ProjectSettings settings;
     std::string error;
     EXPECT_TRUE(engine::LoadProjectSettings(content, settings, error)) << error;
     loader_ = std::make_unique<engine::SceneLoader>(content, Registry(), settings);
+    loader_->UseSounds(&Sounds());
     world_ = std::make_unique<engine::World>();
-    engine::InstallSystems(*world_, settings);
+    engine::SystemOptions systems;
+    systems.sounds = &Sounds();
+    engine::InstallSystems(*world_, settings, systems);
+    engine::InstallPreferences(*world_, prefs_.get());
     world_->GetRandom().Seed(12345);
     world_->SetSceneSource(loader_.get());
 }
 
-TestWorld::~TestWorld() {
-    world_.reset();
-    engine::InstallPreferences(nullptr);
-}
+TestWorld::~TestWorld() { world_.reset(); }
 
 void TestWorld::Step(int frames, float frameTime) {
     for (int i = 0; i < frames; ++i) world_->RunFrame(frameTime);

@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/io/component_registry.h"
 #include "engine/io/scene_loader.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/ui/sprite_library.h"
 
 namespace test {
 
@@ -20,6 +22,8 @@ std::string SourcePath(const std::string& relative);  // a path in the source tr
 std::string FixtureContentRoot();                      // tests/scenes
 std::string ShippedContentRoot();                      // content
 engine::ComponentRegistry& Registry();                 // engine, game and test component types
+engine::AudioClipLibrary& Sounds();                    // the shipped sounds (and test clips), as a session has them
+engine::SpriteLibrary& Sprites();                      // the shipped pictures, as a session has them
 
 class TestWorld {
 public:
@@ -27,7 +31,7 @@ public:
     explicit TestWorld(const std::string& contentRoot = FixtureContentRoot());
     ~TestWorld();
 
-    engine::World& world() { return *world_; }
+    engine::World& world() const { return *world_; }
     engine::SceneLoader& loader() { return *loader_; }
     engine::PreferenceStore& prefs() { return *prefs_; }
 

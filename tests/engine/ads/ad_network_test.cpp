@@ -326,7 +326,7 @@ TEST(AdNetwork, PausesTheAppOnlyOnIosWhileAnAdIsUp) {
 std::vector<std::string> TraceOfASession(bool slowNetwork) {
     engine::Trace trace(nullptr);
     AdWorld t;
-    engine::SetActiveTrace(&trace);
+    t.world.SetTrace(&trace);
     trace.Attach(t.world);
     engine::RewardedVideoAd rewarded(t.network, "rewarded-android");
     engine::InterstitialVideoAd interstitial(t.network, "interstitial-android");
@@ -346,7 +346,6 @@ std::vector<std::string> TraceOfASession(bool slowNetwork) {
     for (size_t i = 0; i < t.Seen().size(); ++i)
         trace.Event("seen", [&](engine::JsonWriter& w) { w.Member("what", t.Seen()[i]).Member("at", t.SeenAt()[i]); });
     trace.Detach();
-    engine::SetActiveTrace(nullptr);
     return trace.Lines();
 }
 

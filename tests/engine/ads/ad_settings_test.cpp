@@ -135,11 +135,11 @@ TEST(AdBehaviours, AreKnownByTheirCommandLineNames) {
 }
 
 TEST(AdBehaviours, TheHeadlessHostRefusesABadFileOrBehaviourBeforeItRuns) {
-    test::Registry();
     ScratchContent content;
     fs::copy(test::ShippedContentRoot(), content.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     std::FILE* out = std::tmpfile();
     engine::HeadlessOptions options;
+    options.components = &test::Registry();
     options.contentRoot = content.Root();
     options.quiet = true;
     options.frames = 1;

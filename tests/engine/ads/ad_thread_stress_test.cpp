@@ -88,7 +88,7 @@ TEST(AdThreadStress, TheWrappersActOnTheMainThreadOnceAndIgnoreEventsOfAReplaced
 
     test::TestWorld world;
     engine::Trace trace(nullptr);
-    engine::SetActiveTrace(&trace);
+    world.world().SetTrace(&trace);
     engine::AdNetwork& network = *engine::AdNetwork::Of(world.world());
     engine::AdSettings settings;
     settings.loadSeconds = 0.05;
@@ -107,14 +107,14 @@ TEST(AdThreadStress, TheWrappersActOnTheMainThreadOnceAndIgnoreEventsOfAReplaced
     for (int cycle = 0; cycle < 120; ++cycle) {
         // Wait for a loaded ad and a free screen.
         for (int i = 0; i < 120; ++i) {
-            const auto& ad = MobileRewardVideoAd::instance->rewardedAd;
+            const auto& ad = MobileRewardVideoAd::Instance(world.world())->rewardedAd;
             if (ad && ad->IsReady() && !network.Presentation()) break;
             world.Step();
         }
-        MobileRewardVideoAd& wrapper = *MobileRewardVideoAd::instance;
+        MobileRewardVideoAd& wrapper = *MobileRewardVideoAd::Instance(world.world());
         ASSERT_TRUE(wrapper.rewardedAd && wrapper.rewardedAd->IsReady()) << "cycle " << cycle;
         for (int again = 0; again < 3; ++again) wrapper.ShowVideoAds(note(completes), note(closes), note(fails));
-        MobileFullVideo::instance->ShowFullNormal();  // another ad is up: nothing happens
+        MobileFullVideo::Of(world.world()).instance->ShowFullNormal();  // another ad is up: nothing happens
         if (cycle % 2 == 0) {
             world.StepSeconds(0.4);  // watched to the end
             ++finished;
@@ -123,14 +123,14 @@ TEST(AdThreadStress, TheWrappersActOnTheMainThreadOnceAndIgnoreEventsOfAReplaced
             world.LoadText(kScene);  // the scene goes while its ad is on screen
             world.Step();
         }
-        if (cycle % 10 == 0 && MobileFullVideo::interstitial && MobileFullVideo::interstitial->IsReady()) {
-            MobileFullVideo::instance->ShowFullNormal();
+        if (cycle % 10 == 0 && MobileFullVideo::Of(world.world()).interstitial && MobileFullVideo::Of(world.world()).interstitial->IsReady()) {
+            MobileFullVideo::Of(world.world()).instance->ShowFullNormal();
             world.StepSeconds(0.4);
         }
     }
     world.StepSeconds(1);
     engine::log::RemoveSink(sink);
-    engine::SetActiveTrace(nullptr);
+    world.world().SetTrace(nullptr);
     const auto rewarded = std::count_if(trace.Lines().begin(), trace.Lines().end(), [](const std::string& line) {
         return line.find(R"("kind":"rewarded","what":"rewarded")") != std::string::npos;
     });

@@ -99,7 +99,7 @@ TEST(AudioPlayerStates, PlaysStopsPausesAndResumesInGameTime) {
         audio_test::MakeClip("test_second", 1.0);
         fresh.LoadText(SpeakerScene(s.loop));
         AudioPlayer& p = *fresh.Find("Speaker").GetComponent<AudioPlayer>();
-        audio_test::AudioEvents events;
+        audio_test::AudioEvents events(fresh.world());
         int i = 0;
         for (const Step& step : s.steps) {
             SCOPED_TRACE("step " + std::to_string(i++));
@@ -130,7 +130,7 @@ TEST(AudioPlayerStates, PlaysStopsPausesAndResumesInGameTime) {
 
 TEST_F(AudioPlayerTest, TracesEachChangeWithThePlayersPathAndClip) {
     Load(false);
-    audio_test::AudioEvents events;
+    audio_test::AudioEvents events(t.world());
     player->Play();
     player->SetMute(true);
     player->SetMute(true);  // no change, no event
@@ -171,7 +171,7 @@ TEST_F(AudioPlayerTest, ANewClipStopsThePlayerAndNoClipPlaysNothing) {
     Wait(1.5);
     EXPECT_DOUBLE_EQ(player->Position(), 1.5);  // the new clip's length counts
 
-    audio_test::AudioEvents events;
+    audio_test::AudioEvents events(t.world());
     player->SetClip({});
     player->Play();
     Wait(0.25);
@@ -200,7 +200,7 @@ TEST_F(AudioPlayerTest, ADestroyedPlayerFallsSilent) {
     // A second player, then the first destroyed: the second keeps its own voice.
     engine::SceneObject& other = t.world().CreateObject("Other");
     AudioPlayer& second = other.AddComponent<AudioPlayer>();
-    second.SetClip(engine::AudioClipRef::Named("test_second"));
+    second.SetClip(engine::AudioClipRef(test::Sounds().Find("test_second")));
     second.SetLoop(true);
     second.Play();
     t.Find("Speaker").Destroy();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "tests/support/test_world.h"
 #include "engine/core/trace_sink.h"
 
 namespace audio_test {
@@ -14,15 +15,15 @@ inline engine::AudioClipRef MakeClip(const std::string& name, double seconds) {
     std::vector<int16_t> samples(static_cast<size_t>(seconds * 8000));
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(i % 200 * 20 - 2000);
     auto clip = std::make_shared<const engine::AudioClip>(name, 8000, 1, std::move(samples));
-    engine::AudioClipLibrary::Global().Add(clip);
+    test::Sounds().Add(clip);
     return engine::AudioClipRef(clip);
 }
 
 // The "audio" events while it lives, as "action clip" ("start test_second").
 class AudioEvents : public engine::TraceSink {
 public:
-    AudioEvents() : previous_(engine::ActiveTrace()) { engine::SetActiveTrace(this); }
-    ~AudioEvents() override { engine::SetActiveTrace(previous_); }
+    explicit AudioEvents(engine::World& world) : world_(world), previous_(world.Trace()) { world.SetTrace(this); }
+    ~AudioEvents() override { world_.SetTrace(previous_); }
     void Event(std::string_view type, const Fields& fields) override {
         engine::JsonWriter w;
         w.BeginObject();
@@ -44,6 +45,7 @@ public:
     std::vector<std::string> audio;  // the fields of audio events
 
 private:
+    engine::World& world_;
     engine::TraceSink* previous_;
 };
 

@@ -41,7 +41,7 @@ protected:
     engine::Vec2 StickAfterAFrame() {
         input.Update(ui());
         t.Step();
-        return CanvasManager::Instance()->GetJoyStick()->Direction();
+        return CanvasManager::Instance(t.world())->GetJoyStick()->Direction();
     }
     test::MatchWorld t;
     engine::WindowInput input;

@@ -56,15 +56,14 @@ TEST(SceneFormatDocTest, TheExampleSceneLoads) {
     loader.UseSingleSceneFile((root / "levels/example.json").string());
     {
         auto prefs = engine::PreferenceStore::OpenInMemory();
-        engine::InstallPreferences(prefs.get());
         engine::World world;
+        engine::InstallPreferences(world, prefs.get());
         world.SetSceneSource(&loader);
         ASSERT_TRUE(world.LoadSceneNow(0, &error)) << error;
         world.RunFrame(1.0f / 60);
         EXPECT_NE(world.Find("Screens/CoinLabel"), nullptr);
         EXPECT_NE(world.Find("Porch/Lamp"), nullptr);
-        EXPECT_TRUE(CanvasManager::Instance());
-        engine::InstallPreferences(nullptr);
+        EXPECT_TRUE(CanvasManager::Instance(world));
     }
     fs::remove_all(root);
 }

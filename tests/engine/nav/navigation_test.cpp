@@ -351,7 +351,7 @@ TEST_F(NavigationTest, UpdatedTilesGiveTheSurfaceAFullBuildGives) {
         EXPECT_LE(surface.LastUpdateTiles(), 8);
         const std::vector<bool> updated = samples();
         const int polygons = surface.PolygonCount();
-        engine::ForgetBuiltSurfaces();
+        engine::ForgetBuiltSurfaces(t.world());
         surface.BuildNavMesh();
         EXPECT_EQ(surface.PolygonCount(), polygons) << at.x << ", " << at.z;
         EXPECT_EQ(samples(), updated) << at.x << ", " << at.z;

@@ -56,10 +56,10 @@ class UIPassTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!gl.Available()) GTEST_SKIP() << "no off-screen GL here: " << gl.Error();
-        test::Registry();  // the shipped sprite files, as a session reads them
         engine::UISystem::Of(t.world())->SetScreenSize({kSide, kSide});
         std::string error;
         ASSERT_TRUE(pass.Init(engine::FindUIFont(), error)) << error;
+        pass.UseSprites(&test::Sprites());
     }
 
     void Load(const std::string& children) {

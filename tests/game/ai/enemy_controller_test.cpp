@@ -238,11 +238,11 @@ TEST_F(PlayerSeeks, AHiderCaughtAgainWhileGettingUpStaysCaught) {
     h->UpdateStatus(NPCStatus::WIN);
     seeker().KillNPC(h);
     ASSERT_EQ(h->Npcstatus(), NPCStatus::DIE);
-    const int caught = GameManager::Instance()->CountNPCIsDie();
+    const int caught = GameManager::Instance(t.world())->CountNPCIsDie();
 
     t.StepSeconds(1.5);
     EXPECT_EQ(h->Npcstatus(), NPCStatus::DIE);
-    EXPECT_EQ(GameManager::Instance()->CountNPCIsDie(), caught);
+    EXPECT_EQ(GameManager::Instance(t.world())->CountNPCIsDie(), caught);
     EXPECT_FALSE(Shows(*h, "RevivalEffect"));
     EXPECT_FALSE(h->Agent()->Enabled());
 }

@@ -59,7 +59,7 @@ protected:
     void Start(const std::vector<ItemType>& items) {
         t = std::make_unique<MatchWorld>(DeckArena(items));
         trace.Attach(t->world());
-        engine::SetActiveTrace(&trace);
+        t->world().SetTrace(&trace);
         t->StartIn(GameMode::HIDER);
         auto hiders = WithRole(*t, NPCMode::HIDER);
         ASSERT_EQ(hiders.size(), 1u);
@@ -68,7 +68,6 @@ protected:
         t->Place(*h, kStart);
     }
     void TearDown() override {
-        engine::SetActiveTrace(nullptr);
         trace.Detach();
         EXPECT_EQ(FailedSteps(log), 0);
     }

@@ -1,5 +1,5 @@
-// The simulator's bookkeeping: results survive the trip from a worker process,
-// and many matches sum up as a designer reads them.
+// The simulator's bookkeeping: what a match's trace hash takes in, and how many
+// matches sum up as a designer reads them.
 
 #include <set>
 
@@ -10,34 +10,6 @@
 #include "tests/support/test_world.h"
 
 namespace {
-
-TEST(MatchSim, AResultLineReadsBackAsWritten) {
-    SimMatchResult r;
-    r.framing[1] = {2400, 2398, -0.25f, 0.5f, -0.125f, 0.75f};
-    r.ended = true;
-    r.isWin = true;
-    r.stars = 2;
-    r.seconds = 41.25;
-    r.byClock = true;
-    r.touchCatches = 3;
-    r.sightCatches = 4;
-    r.frees = 1;
-    r.caughtAt = {{1.5f, -2}, {3, 4.25f}};
-    r.restAt = {{-7, 8}};
-    r.traceHash = 0xfedcba9876543210ULL;
-    SimMatchResult back;
-    std::string error;
-    ASSERT_TRUE(ParseSimResultLine(SimResultLine(r), back, error)) << error;
-    EXPECT_EQ(SimResultLine(back), SimResultLine(r));
-    EXPECT_EQ(back.caughtAt.size(), 2u);
-    EXPECT_FLOAT_EQ(back.caughtAt[1].z, 4.25f);
-    EXPECT_EQ(back.traceHash, r.traceHash);
-    EXPECT_EQ(back.framing[1].inside, 2398);
-    EXPECT_FLOAT_EQ(back.framing[1].top, 0.75f);
-
-    for (const char* bad : {"", "{", R"({"stars": 7})", R"({"stars": 1, "seconds": 2, "touch": 0, "sight": 0, "frees": 0})"})
-        EXPECT_FALSE(ParseSimResultLine(bad, back, error)) << bad;
-}
 
 TEST(MatchSim, TheTraceHashFollowsPlayAndLeavesOutLooksAndSounds) {
     struct Case {
@@ -62,7 +34,7 @@ TEST(MatchSim, TheTraceHashFollowsPlayAndLeavesOutLooksAndSounds) {
 TEST(MatchSim, TheSummaryCountsEndedMatchesAndSpreadsTheirLengths) {
     auto match = [](bool win, int stars, double seconds, bool clock) {
         SimMatchResult r;
-        r.ended = true, r.isWin = win, r.stars = stars, r.seconds = seconds, r.byClock = clock, r.sightCatches = 2;
+        r.ended = true, r.match.isWin = win, r.match.stars = stars, r.match.seconds = seconds, r.byClock = clock, r.sightCatches = 2;
         return r;
     };
     std::vector<SimMatchResult> all = {match(true, 3, 10, false), match(false, 0, 30, true), match(true, 1, 20, false), {}};

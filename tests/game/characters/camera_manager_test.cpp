@@ -39,8 +39,8 @@ TEST(CameraManagerTest, RigidFollowKeepsTheStartOffsetEveryFrame) {
     test::TestWorld t;
     t.LoadText(Scene(true, false, 0));
     t.Step();
-    ASSERT_TRUE(CameraManager::Instance());
-    EXPECT_EQ(CameraManager::Instance()->MainCamera().Get(), t.Find("Rig").GetComponent<engine::Camera>());
+    ASSERT_TRUE(CameraManager::Instance(t.world()));
+    EXPECT_EQ(CameraManager::Instance(t.world())->MainCamera().Get(), t.Find("Rig").GetComponent<engine::Camera>());
     for (int i = 1; i <= 5; ++i) {
         t.Find("Player").GetTransform().SetPosition({1.0f + i, 0, 1.0f - i});
         t.Step();
@@ -86,7 +86,7 @@ TEST(CameraManagerTest, ANewTargetDoesNotMakeTheCameraJump) {
     test::TestWorld t;
     t.LoadText(Scene(true, false, 0));
     t.Step();
-    CameraManager::Instance()->TargetTranform(&t.Find("Other").GetTransform());
+    CameraManager::Instance(t.world())->TargetTranform(&t.Find("Other").GetTransform());
     t.Step();
     ExpectNear(t.Find("Rig").GetTransform().Position(), {1, 8, -5});
     t.Find("Other").GetTransform().SetPosition({11, 0, 0});

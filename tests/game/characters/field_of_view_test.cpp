@@ -226,7 +226,7 @@ TEST_F(FieldOfViewTest, TheColourSafePaletteSwapsTheFansMaterialsAndOutlinesThei
 TEST(FieldOfViewPalette, AConeShownForTheFirstTimeTakesTheSavedPalette) {
     test::TestWorld t;
     t.world().AddSystem<engine::RenderSystem>(t.world());
-    PlayerPrefManager::ConePalette(1);
+    PlayerPrefManager::ConePalette(t.world(), 1);
     t.LoadFixture("vision.json");
     t.Step();
     EXPECT_TRUE(t.Find("Seeker/Cone").GetComponent<FieldOfView>()->ClearPalette());

@@ -39,14 +39,14 @@ protected:
     }
     void SetUp() override {
         trace.Attach(t.world());
-        engine::SetActiveTrace(&trace);
+        t.world().SetTrace(&trace);
         t.ToRelease(GameMode::HIDER);
         for (auto* ai : t.AI()) (ai->NpcMode() == NPCMode::SEEKER ? seekers : hiders).push_back(ai);
         ASSERT_EQ(seekers.size(), 2u);
         ASSERT_EQ(hiders.size(), 3u);
     }
     void TearDown() override {
-        engine::SetActiveTrace(nullptr);
+        t.world().SetTrace(nullptr);
         trace.Detach();
     }
     // Faces +z as it was spawned; its cone looks that way.
@@ -58,7 +58,7 @@ protected:
         }));
     }
     int Asked(const char* what) const {
-        const auto& asked = AudioManager::Instance()->Asked();
+        const auto& asked = AudioManager::Instance(t.world())->Asked();
         return static_cast<int>(std::count(asked.begin(), asked.end(), what));
     }
     bool Swims(NPCController& c) { return c.GetComponent<engine::Animator>()->GetBool("IsSwim"); }

@@ -105,7 +105,7 @@ public:
     }
 
     PlayerController& player() { return t.player(); }
-    FloatingJoystick& stick() { return *CanvasManager::Instance()->GetJoyStick(); }
+    FloatingJoystick& stick() { return *CanvasManager::Instance(t.world())->GetJoyStick(); }
     engine::Animator& anim() { return *player().GetComponent<engine::Animator>(); }
     Vec3 Position() { return player().GetTransform().Position(); }
     double Now() { return t.world().GetTime().gameTime; }
@@ -712,7 +712,7 @@ TEST_P(PlayerBody, ThePlayerWearsTheEquippedBodyFromTheFirstFrame) {
     MatchWorld t;
     ShopSaveData shop;
     shop.EquipedID = equipped;
-    PlayerPrefManager::SetShopData(shop);
+    PlayerPrefManager::SetShopData(t.world(), shop);
     t.Step();
     EXPECT_EQ(t.player().IndexBody(), equipped);
     engine::SceneObject& bodies = t.Find("Player/Bodies");
@@ -726,7 +726,7 @@ TEST(PlayerFirstFrame, APlayerComingIntoPlayPutsTheJoystickAwayAndWearsTheEquipp
     auto w = InPlay(In(GameMode::HIDER));
     ShopSaveData shop;
     shop.EquipedID = 5;
-    PlayerPrefManager::SetShopData(shop);
+    PlayerPrefManager::SetShopData(w->t.world(), shop);
     std::string error;
     const auto data = w->t.loader().GetTemplate("templates/player.json", error);
     ASSERT_TRUE(data) << error;

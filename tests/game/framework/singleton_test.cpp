@@ -15,13 +15,13 @@ const test::RegisterTestComponent kService(static_cast<TestService*>(nullptr), "
 
 TEST(SingletonTest, InstanceIsEmptyBeforeAnyManagerAndAfterItIsDestroyed) {
     test::TestWorld t;
-    EXPECT_FALSE(CanvasManager::Instance());
+    EXPECT_FALSE(CanvasManager::Instance(t.world()));
     t.LoadFixture("singletons.json");
-    ASSERT_TRUE(CanvasManager::Instance());
-    CanvasManager::Instance()->Object().Destroy();
-    EXPECT_TRUE(CanvasManager::Instance());  // destroyed only at the end of the frame
+    ASSERT_TRUE(CanvasManager::Instance(t.world()));
+    CanvasManager::Instance(t.world())->Object().Destroy();
+    EXPECT_TRUE(CanvasManager::Instance(t.world()));  // destroyed only at the end of the frame
     t.Step();
-    EXPECT_FALSE(CanvasManager::Instance());
+    EXPECT_FALSE(CanvasManager::Instance(t.world()));
 }
 
 TEST(SingletonTest, ASecondManagerRemovesItsWholeObjectByTheEndOfTheFirstFrame) {
@@ -32,35 +32,53 @@ TEST(SingletonTest, ASecondManagerRemovesItsWholeObjectByTheEndOfTheFirstFrame) 
     t.Step();
     EXPECT_FALSE(second);
     EXPECT_FALSE(secondChild);
-    EXPECT_EQ(&CanvasManager::Instance()->Object(), &t.Find("ScreensA"));
+    EXPECT_EQ(&CanvasManager::Instance(t.world())->Object(), &t.Find("ScreensA"));
 }
 
 TEST(SingletonTest, AfterASceneReloadInstanceIsTheNewScenesManager) {
     test::TestWorld t;
     t.LoadFixture("singletons.json");
     t.Step();
-    const CanvasManager* old = CanvasManager::Instance().Get();
+    const CanvasManager* old = CanvasManager::Instance(t.world()).Get();
     t.world().LoadScene(0);
     t.Step();
-    ASSERT_TRUE(CanvasManager::Instance());
-    EXPECT_NE(CanvasManager::Instance().Get(), old);
-    EXPECT_EQ(&CanvasManager::Instance()->Object(), &t.Find("ScreensA"));
+    ASSERT_TRUE(CanvasManager::Instance(t.world()));
+    EXPECT_NE(CanvasManager::Instance(t.world()).Get(), old);
+    EXPECT_EQ(&CanvasManager::Instance(t.world())->Object(), &t.Find("ScreensA"));
 }
 
 TEST(SingletonTest, AServiceSurvivesSceneLoadsAndItsNextCopyRemovesItself) {
     test::TestWorld t;
     t.LoadFixture("singletons.json");
     t.Step();
-    engine::Ref<TestService> service = TestService::Instance();
+    engine::Ref<TestService> service = TestService::Instance(t.world());
     ASSERT_TRUE(service);
     t.world().LoadScene(0);  // the reloaded scene brings another TestService
     t.Step();
     t.Step();
     EXPECT_TRUE(service);
-    EXPECT_EQ(TestService::Instance().Get(), service.Get());
+    EXPECT_EQ(TestService::Instance(t.world()).Get(), service.Get());
     int services = 0;
     for (int i = 0; i < t.world().RootCount(); ++i) services += t.world().Root(i).GetComponent<TestService>() != nullptr;
     EXPECT_EQ(services, 1);
+}
+
+// Each world has its managers: a world beside another (a replay, a match of a
+// balancing run) neither takes nor removes the other's.
+TEST(SingletonTest, TwoWorldsEachKeepTheirOwnManager) {
+    test::TestWorld a, b;
+    a.LoadFixture("singletons.json");
+    b.LoadFixture("singletons.json");
+    a.Step();
+    b.Step();
+    ASSERT_TRUE(CanvasManager::Instance(a.world()));
+    ASSERT_TRUE(CanvasManager::Instance(b.world()));
+    EXPECT_EQ(&CanvasManager::Instance(a.world())->Object(), &a.Find("ScreensA"));
+    EXPECT_EQ(&CanvasManager::Instance(b.world())->Object(), &b.Find("ScreensA"));
+    b.Find("ScreensA").Destroy();
+    b.Step();
+    EXPECT_FALSE(CanvasManager::Instance(b.world()));
+    EXPECT_TRUE(CanvasManager::Instance(a.world()));
 }
 
 TEST(LogManagerTest, WritesTheMessageUnchangedAtEachLevel) {

@@ -38,8 +38,8 @@ int AISeekers(MatchWorld& t) {
     return static_cast<int>(std::count_if(t.gm().ListSeekerCtrl.begin(), t.gm().ListSeekerCtrl.end(),
                                           [&](auto& c) { return c.Get() != &t.player(); }));
 }
-bool Asked(const char* what) {
-    const auto& asked = AudioManager::Instance()->Asked();
+bool Asked(MatchWorld& t, const char* what) {
+    const auto& asked = AudioManager::Instance(t.world())->Asked();
     return std::find(asked.begin(), asked.end(), what) != asked.end();
 }
 // Steps until the match is decided; the time it took.
@@ -68,10 +68,10 @@ TEST(GameManagerStartUp, LoadsCreatesTheAIAndWaitsAtTheStartScreen) {
     EXPECT_EQ(t.gm().GameStatus(), GameState::READY);
     EXPECT_TRUE(Shown(t, "Screens/StartScreen"));
     EXPECT_TRUE(Shown(t, "Screens/LoadingScreen"));  // still filling its bar
-    EXPECT_FALSE(Asked("music start"));
+    EXPECT_FALSE(Asked(t, "music start"));
     t.StepSeconds(3.1);
     EXPECT_FALSE(Shown(t, "Screens/LoadingScreen"));
-    EXPECT_TRUE(Asked("music start"));
+    EXPECT_TRUE(Asked(t, "music start"));
 }
 
 struct DrawCase {
@@ -396,7 +396,7 @@ TEST_P(WinRules, DecideTheWinnerStatusesStarsAndTheAd) {
     for (const char* star : {"Star1", "Star2", "Star3"})
         stars += Shown(t, (std::string("Screens/EndScreen/Stars/") + star).c_str());
     EXPECT_EQ(stars, c.stars);
-    EXPECT_EQ(MobileFullVideo::instance->ShowRequests(), c.isWin ? 1 : 0);  // only a win shows the ad
+    EXPECT_EQ(MobileFullVideo::Of(t.world()).instance->ShowRequests(), c.isWin ? 1 : 0);  // only a win shows the ad
 }
 
 // Six AI characters in a seeker's match: the player and one AI seeker, five hiders.
@@ -420,7 +420,7 @@ TEST(EndOfMatch, PausesTheMusicThreeSecondsAfterTheEndAndShowsTheScreenASecondLa
     t.gm().ListSeekerCtrl.front()->KillNPC(&t.player());
     t.Step();  // the tick handles ENDGAME
     const double ended = Now(t);
-    while (!Asked("music pause") && Now(t) - ended < 10) t.Step();
+    while (!Asked(t, "music pause") && Now(t) - ended < 10) t.Step();
     EXPECT_NEAR(Now(t) - ended, 3, 0.02);
     EXPECT_FALSE(Shown(t, "Screens/EndScreen"));
     while (!Shown(t, "Screens/EndScreen") && Now(t) - ended < 10) t.Step();
@@ -445,7 +445,7 @@ TEST(StateTick, HandlesOnlyTheLastOfSeveralWritesInAFrame) {
     EXPECT_TRUE(Shown(t, "Screens/HUD/JoystickArea"));
     t.StepSeconds(5);
     EXPECT_FALSE(Shown(t, "Screens/EndScreen"));  // the end never ran
-    EXPECT_FALSE(Asked("music pause"));
+    EXPECT_FALSE(Asked(t, "music pause"));
 }
 
 TEST(StateTick, DoesNothingWhileTheStateStaysTheSame) {

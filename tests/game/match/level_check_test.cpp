@@ -21,7 +21,7 @@ std::vector<LevelFault> CheckArena(const test::MatchSetup& setup) {
     engine::JsonDocument doc;
     std::string error;
     EXPECT_TRUE(doc.Parse(test::MatchScene(setup), error)) << error;
-    return CheckLoadedLevel(t.world(), t.loader(), doc.Root());
+    return CheckLoadedLevel(t.world(), t.loader(), test::Sprites(), doc.Root());
 }
 
 std::string Describe(const std::vector<LevelFault>& faults) {

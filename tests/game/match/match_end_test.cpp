@@ -35,7 +35,7 @@ protected:
         ASSERT_EQ(hiders.size(), 3u);
     }
     int CaughtSounds() const {
-        const auto& asked = AudioManager::Instance()->Asked();
+        const auto& asked = AudioManager::Instance(t.world())->Asked();
         return static_cast<int>(std::count(asked.begin(), asked.end(), "caught"));
     }
     std::string Marks() {

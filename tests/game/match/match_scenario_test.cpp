@@ -22,7 +22,7 @@ using Json = nlohmann::json;
 
 struct Played {
     std::vector<std::string> lines;
-    std::vector<MatchDriver::Result> results;
+    std::vector<MatchResult> results;
     std::vector<std::string> frameFaults;  // broken rules seen while playing
     std::vector<float> playerTravel;        // per match: farthest the player got from where START found it
 };
@@ -62,7 +62,7 @@ Played Play(GameMode mode, int matches, uint64_t seed) {
     Played out;
     engine::Trace trace(nullptr);
     trace.Attach(t.world());
-    engine::SetActiveTrace(&trace);
+    t.world().SetTrace(&trace);
     t.world().GetRandom().Seed(seed);
     t.LoadLevel(0);
     MatchDriver driver(t.world(), mode, matches, seed);
@@ -73,7 +73,7 @@ Played Play(GameMode mode, int matches, uint64_t seed) {
     while (!driver.Finished() && t.world().GetTime().gameTime < driver.TimeLimit()) {
         driver.BeforeFrame(t.world());
         t.Step();
-        GameManager* gm = GameManager::Instance().Get();
+        GameManager* gm = GameManager::Instance(t.world()).Get();
         if (!gm) continue;
         if (gm != lastGm) {  // a fresh level: a fresh watch
             lastGm = gm;
@@ -98,7 +98,7 @@ Played Play(GameMode mode, int matches, uint64_t seed) {
                                       " hiders caught, CountNPCIsDie " + std::to_string(gm->CountNPCIsDie()));
         if (gm->GameStatus() != GameState::ENDGAME) watch.Check(*gm, out.frameFaults, frame);
     }
-    engine::SetActiveTrace(nullptr);
+    t.world().SetTrace(nullptr);
     trace.Detach();
     out.lines = trace.Lines();
     out.results = driver.Results();
@@ -174,7 +174,7 @@ TEST_P(MatchScenario, FollowsTheRulesFromTheStartScreenToTheEndScreen) {
         EXPECT_EQ(role["Player"], mode == GameMode::HIDER ? "HIDER" : "SEEKER");
         EXPECT_EQ(seekers, countSeeker);
         EXPECT_EQ(hiders, 9 - countSeeker);
-        const MatchDriver::Result& r = played.results[m];
+        const MatchResult& r = played.results[m];
         EXPECT_EQ(r.seekers, countSeeker);
         EXPECT_EQ(r.hiders, 9 - countSeeker);
 

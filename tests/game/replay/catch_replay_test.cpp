@@ -26,9 +26,9 @@ namespace {
 // Where every character stood at the end of each frame of the match being played.
 using Positions = std::map<std::string, engine::Vec3>;
 
-Positions Standing() {
+Positions Standing(engine::World& world) {
     Positions p;
-    const GameManager& gm = *GameManager::Instance();
+    const GameManager& gm = *GameManager::Instance(world);
     if (gm.PlayerCtrl()) p["Player"] = gm.PlayerCtrl()->GetTransform().Position();
     for (const auto& c : gm.ListNPCCtrl) p[match_trace::NameOf(c.Get())] = c->GetTransform().Position();
     return p;
@@ -48,7 +48,7 @@ void PlayToTheEndScreen(test::TestWorld& w, int level, GameMode mode, uint64_t s
 struct Played {
     std::vector<CatchReplay> replays;  // of each match that offered one
     std::vector<CatchReplayKind> kinds;
-    std::vector<MatchDriver::Result> results;
+    std::vector<MatchResult> results;
     std::vector<std::string> errors;
     int mismatches = 0;
 };
@@ -67,7 +67,7 @@ Played PlayAndReplay(int level, GameMode mode, uint64_t seed, int matches) {
     while (!driver.Finished() && w.world().GetTime().gameTime < driver.TimeLimit()) {
         driver.BeforeFrame(w.world());
         w.Step();
-        if (GameManager::Instance()) live[w.world().GetTime().frame] = Standing();
+        if (GameManager::Instance(w.world())) live[w.world().GetTime().frame] = Standing(w.world());
         if (driver.Results().size() == seen) continue;
         seen = driver.Results().size();
         out.kinds.push_back(CatchReplayOffered(w.world()));
@@ -162,31 +162,29 @@ TEST(CatchReplay, PreparingItLeavesTheMatchItsTraceAndItsSavedDataAlone) {
     ASSERT_EQ(CatchReplayOffered(w.world()), CatchReplayKind::Caught);
     w.prefs().DeleteKey(PlayerPrefManager::KEY_LEVEL);  // the match played again would write it at its start
     const auto savedBefore = w.prefs().All();
-    const Positions before = Standing();
+    const Positions before = Standing(w.world());
     const uint64_t frame = w.world().GetTime().frame;
     engine::Trace trace(nullptr);
     trace.Attach(w.world());
-    engine::SetActiveTrace(&trace);
+    w.world().SetTrace(&trace);
     engine::LogCapture log;
 
     CatchReplay replay;
     std::string error;
     ASSERT_TRUE(PrepareCatchReplay(w.world(), replay, error)) << error;
-    engine::SetActiveTrace(nullptr);
     trace.Detach();
 
     EXPECT_TRUE(trace.Lines().empty()) << trace.Lines().front();
     EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
     EXPECT_EQ(w.prefs().All().size(), savedBefore.size());
     EXPECT_FALSE(w.prefs().HasKey(PlayerPrefManager::KEY_LEVEL));
-    ASSERT_TRUE(GameManager::Instance());
-    EXPECT_EQ(&GameManager::Instance()->GetWorld(), &w.world());
-    EXPECT_EQ(engine::World::Current(), &w.world());
+    ASSERT_TRUE(GameManager::Instance(w.world()));
+    EXPECT_EQ(&GameManager::Instance(w.world())->GetWorld(), &w.world());
     EXPECT_EQ(w.world().GetTime().frame, frame);
-    EXPECT_EQ(Standing(), before);
+    EXPECT_EQ(Standing(w.world()), before);
     // The match goes on as before.
     w.Step(10);
-    EXPECT_EQ(GameManager::Instance()->GameStatus(), GameState::ENDGAME);
+    EXPECT_EQ(GameManager::Instance(w.world())->GameStatus(), GameState::ENDGAME);
 }
 
 // A match that went another way than its recording says so instead of showing
@@ -196,7 +194,7 @@ TEST(CatchReplay, AMatchThatWentAnotherWayIsNotShown) {
     PlayToTheEndScreen(w, 0, GameMode::HIDER, 2);
     ASSERT_EQ(CatchReplayOffered(w.world()), CatchReplayKind::Caught);
     // A push the recording knows nothing of.
-    engine::Transform& t = GameManager::Instance()->ListNPCCtrl.front()->GetTransform();
+    engine::Transform& t = GameManager::Instance(w.world())->ListNPCCtrl.front()->GetTransform();
     t.SetPosition(t.Position() + engine::Vec3(0.001f, 0, 0));
     CatchReplay replay;
     std::string error;

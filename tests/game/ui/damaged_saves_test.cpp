@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/world.h"
 #include "engine/core/log.h"
 #include "engine/io/record_json.h"
 #include "engine/prefs/preference_store.h"
@@ -57,10 +58,10 @@ struct Read {
     bool operator==(const Read&) const = default;
 };
 
-Read ReadAsTheGame() {
-    return {engine::WriteRecordJson(PlayerPrefManager::GetSettingData()),
-            engine::WriteRecordJson(PlayerPrefManager::GetShopData()), PlayerPrefManager::Coin(),
-            PlayerPrefManager::Level()};
+Read ReadAsTheGame(engine::World& reader) {
+    return {engine::WriteRecordJson(PlayerPrefManager::GetSettingData(reader)),
+            engine::WriteRecordJson(PlayerPrefManager::GetShopData(reader)), PlayerPrefManager::Coin(reader),
+            PlayerPrefManager::Level(reader)};
 }
 
 const Read& Intact() {
@@ -94,10 +95,10 @@ const Expectation kEither{std::nullopt, false, {}};
 
 // One damaged key, the others intact: the key reads as expected, the others as
 // saved, and a warning says which key and why.
-void ExpectReadAround(const std::string& key, const Expectation& expected) {
+void ExpectReadAround(engine::World& reader, const std::string& key, const Expectation& expected) {
     engine::LogCapture logs;
-    const Read read = ReadAsTheGame();
-    EXPECT_EQ(ReadAsTheGame(), read) << "reading again reads the same";
+    const Read read = ReadAsTheGame(reader);
+    EXPECT_EQ(ReadAsTheGame(reader), read) << "reading again reads the same";
     for (const std::string& other : {kCoin, kLevel, kSettings, kShop}) {
         if (other != key) {
             EXPECT_EQ(Field(read, other), Field(Intact(), other)) << other << " is intact";
@@ -252,21 +253,21 @@ protected:
     void SetUp() override {
         engine::log::SetStderrEnabled(false);
         store = engine::PreferenceStore::OpenInMemory();
-        engine::InstallPreferences(store.get());
+        engine::InstallPreferences(reader, store.get());
     }
-    void TearDown() override { engine::InstallPreferences(nullptr); }
 
     void ExpectEachTextReadAround(const std::string& key, const std::vector<TextCase>& cases) {
         for (const TextCase& c : cases) {
             SCOPED_TRACE(key + ", " + c.what);
             SaveIntact(*store);
             store->SetString(key, c.text);
-            ExpectReadAround(key, c.expected);
+            ExpectReadAround(reader, key, c.expected);
             if (HasFatalFailure() || HasFailure()) return;  // one case's story is enough
         }
     }
 
     std::unique_ptr<engine::PreferenceStore> store;
+    engine::World reader;  // reads the store as a match's world does
 };
 
 TEST_F(DamagedSaves, TheSettingsRecordCutFlippedOrBrokenReadsWhatIsSound) {
@@ -333,24 +334,24 @@ TEST_F(DamagedSaves, TheCountsFlippedNegativeOrOfTheWrongKindReadAsZero) {
             SCOPED_TRACE(key + " = " + std::to_string(flipped));
             SaveIntact(*store);
             store->SetInt(key, flipped);
-            ExpectReadAround(key, flipped < 0 ? Warns("0") : ReadsAsSaved(std::to_string(flipped)));
+            ExpectReadAround(reader, key, flipped < 0 ? Warns("0") : ReadsAsSaved(std::to_string(flipped)));
         }
         for (const int32_t v : {-1, std::numeric_limits<int32_t>::min()}) {
             SCOPED_TRACE(key + " = " + std::to_string(v));
             SaveIntact(*store);
             store->SetInt(key, v);
-            ExpectReadAround(key, Warns("0"));
+            ExpectReadAround(reader, key, Warns("0"));
         }
         for (const std::string& text : {std::to_string(intact), std::string(""), std::string("12\0", 3), std::string("\xff")}) {
             SCOPED_TRACE(key + " as text " + json(text).dump(-1, ' ', true, json::error_handler_t::replace));
             SaveIntact(*store);
             store->SetString(key, text);
-            ExpectReadAround(key, Warns("0"));
+            ExpectReadAround(reader, key, Warns("0"));
         }
     }
     SaveIntact(*store);
     store->SetInt(kCoin, std::numeric_limits<int32_t>::max());  // a rich player, not a damaged one
-    EXPECT_EQ(PlayerPrefManager::Coin(), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(PlayerPrefManager::Coin(reader), std::numeric_limits<int32_t>::max());
 }
 
 // Values the store's own calls never write: SQLite types and kind marks that do
@@ -417,9 +418,9 @@ TEST_F(DamagedRows, RowsOfTheWrongTypeOrSizeReadAsTheDefaultsOfTheirKey) {
         SaveIntactFile();
         Write(c.key, c.kind, c.bind);
         auto store = engine::PreferenceStore::Open(prefs);
-        engine::InstallPreferences(store.get());
-        ExpectReadAround(c.key, c.mustFallBack ? Warns(Field(Defaults(), c.key)) : ReadsAsSaved(Field(Intact(), c.key)));
-        engine::InstallPreferences(nullptr);
+        engine::World reader;
+        engine::InstallPreferences(reader, store.get());
+        ExpectReadAround(reader, c.key, c.mustFallBack ? Warns(Field(Defaults(), c.key)) : ReadsAsSaved(Field(Intact(), c.key)));
     }
 }
 

@@ -76,7 +76,7 @@ TEST(EndScreenLevels, NextLevelAndReplayLoadTheLevelsOfTheBuild) {
         t.LoadLevel(0);
         for (int i = 0; i < 300 && !t.Find("Screens/StartScreen").ActiveSelf(); ++i) t.Step();
         t.StepSeconds(3.6);  // ready, and the loading screen gone
-        PlayerPrefManager::Level(c.level);
+        PlayerPrefManager::Level(t.world(), c.level);
         t.Find("Screens/EndScreen").SetActive(true);
         t.Step();
         engine::Autopilot finger(t.world());
@@ -101,7 +101,7 @@ TEST_P(EndScreenVideo, OnlyAWatchedVideoLoadsTheNextLevel) {
     t.LoadLevel(0);
     for (int i = 0; i < 300 && !t.Find("Screens/StartScreen").ActiveSelf(); ++i) t.Step();
     t.StepSeconds(5);  // the loading screen gone, the first video in (when there is one)
-    const engine::Ref<GameManager> before = GameManager::Instance();
+    const engine::Ref<GameManager> before = GameManager::Instance(t.world());
     t.Find("Screens/EndScreen").SetActive(true);
     t.Step();
     engine::Autopilot finger(t.world());

@@ -20,7 +20,6 @@ double Rms(const std::vector<int16_t>& s, size_t from, size_t count) {
 }
 
 TEST(GameSoundsTest, TheShippedFilesHoldEveryClipOfSensibleLengthAndLoudness) {
-    test::Registry();  // reads the shipped sound files, as a session of the game does
     struct Case {
         const char* name;
         double minSeconds, maxSeconds;
@@ -30,7 +29,7 @@ TEST(GameSoundsTest, TheShippedFilesHoldEveryClipOfSensibleLengthAndLoudness) {
     for (const Case c : {Case{"click", 0.02, 0.15}, Case{"caught", 0.2, 1.0}, Case{"music", 8, 16},
                          Case{"countdown", 0.08, 0.4}, Case{"countdown_go", 0.2, 0.9}, Case{"last_seconds", 0.05, 0.3},
                          Case{"free", 0.2, 0.8}, Case{"win", 0.8, 2.5}, Case{"lose", 0.8, 2.5}}) {
-        const auto clip = engine::AudioClipLibrary::Global().Find(c.name);
+        const auto clip = test::Sounds().Find(c.name);
         ASSERT_NE(clip, nullptr) << c.name;
         EXPECT_GE(clip->Duration(), c.minSeconds) << c.name;
         EXPECT_LE(clip->Duration(), c.maxSeconds) << c.name;
@@ -53,8 +52,7 @@ double Crossings(const std::vector<int16_t>& s, int rate, double from, double to
 }
 
 TEST(GameSoundsTest, TheCuesSoundAsTheyMean) {
-    test::Registry();
-    const auto clip = [](const char* name) { return engine::AudioClipLibrary::Global().Find(name); };
+    const auto clip = [](const char* name) { return test::Sounds().Find(name); };
     const auto win = clip("win"), lose = clip("lose"), count = clip("countdown"), go = clip("countdown_go");
     const auto free = clip("free");
     ASSERT_TRUE(win && lose && count && go && free);

@@ -33,7 +33,7 @@ const Bytes kRed{255, 0, 0, 255};
 const Bytes kYellow{255, 235, 4, 255};
 const Bytes kWhite{255, 255, 255, 255};
 
-CanvasManager& Screens() { return *CanvasManager::Instance(); }
+CanvasManager& Screens(test::TestWorld& t) { return *CanvasManager::Instance(t.world()); }
 double Now(test::TestWorld& t) { return t.world().GetTime().gameTime; }
 bool Shown(test::TestWorld& t, const std::string& path) { return t.Find(path).ActiveSelf(); }
 engine::TextLabel& Label(test::TestWorld& t, const std::string& path) {
@@ -46,8 +46,8 @@ Bytes BytesOf(engine::Color c) {
     auto b = [](float v) { return static_cast<int>(std::lround(v * 255)); };
     return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
-int Asked(std::string_view what) {
-    const auto& asked = AudioManager::Instance()->Asked();
+int Asked(test::TestWorld& t, std::string_view what) {
+    const auto& asked = AudioManager::Instance(t.world())->Asked();
     return static_cast<int>(std::count(asked.begin(), asked.end(), what));
 }
 
@@ -80,8 +80,8 @@ void ToLoaded(MatchWorld& t) {
 // Trace events in order, as "type {fields}".
 class TraceRecorder : public engine::TraceSink {
 public:
-    TraceRecorder() : previous_(engine::ActiveTrace()) { engine::SetActiveTrace(this); }
-    ~TraceRecorder() override { engine::SetActiveTrace(previous_); }
+    explicit TraceRecorder(engine::World& world) : world_(world), previous_(world.Trace()) { world.SetTrace(this); }
+    ~TraceRecorder() override { world_.SetTrace(previous_); }
     void Event(std::string_view type, const Fields& fields) override {
         engine::JsonWriter w;
         w.BeginObject();
@@ -98,6 +98,7 @@ public:
     std::vector<std::string> events;
 
 private:
+    engine::World& world_;
     engine::TraceSink* previous_;
 };
 
@@ -124,7 +125,7 @@ TEST(MatchHudTest, TheTimeBarDrainsAndTheNumberChangesColour) {
     const Bytes barColour = BytesOf(bar.GetColor());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time);
-        Screens().UpdateUIGamePlayTimebar(c.time);
+        Screens(t).UpdateUIGamePlayTimebar(c.time);
         EXPECT_FLOAT_EQ(Fill(t, "Screens/HUD/TimeBar/Fill"), c.time / 40);
         const engine::TextLabel& text = Label(t, "Screens/HUD/TimeBar/TimeText");
         EXPECT_EQ(text.Text(), c.text);
@@ -160,7 +161,7 @@ TEST(MatchHudTest, MissionMarksFollowTheCountOfCaughtCharacters) {
         const auto& hud = *t.Find("Screens/HUD").GetComponent<UIGamePlayController>();
         for (const Change& change : c.changes) {
             SCOPED_TRACE(change.count);
-            Screens().UpdateUIGamePlayMission(change.count);
+            Screens(t).UpdateUIGamePlayMission(change.count);
             std::string lit;
             for (int i = 1; i <= 8; ++i) lit += Shown(t, "Screens/HUD/Missions/Mark" + std::to_string(i)) ? '1' : '0';
             EXPECT_EQ(lit, change.lit);
@@ -183,7 +184,7 @@ TEST(MatchHudTest, TheJoystickIsDrawnAtTheSavedSize) {
         if (c.saved) t.prefs().SetString("SETTING_VALUE", c.saved);
         t.LoadText(test::MatchScene(StandStill()));
         t.Step();
-        EXPECT_EQ(Screens().GetJoyStick(), t.Find("Screens/HUD/JoystickArea").GetComponent<FloatingJoystick>());
+        EXPECT_EQ(Screens(t).GetJoyStick(), t.Find("Screens/HUD/JoystickArea").GetComponent<FloatingJoystick>());
         EXPECT_EQ(t.Find("Screens/HUD/JoystickArea/Ring").GetTransform().LocalScale(),
                   engine::Vec3(c.scale, c.scale, c.scale));
     }
@@ -203,10 +204,10 @@ TEST(MatchHudTest, OpeningTheSettingsDoesNotStopTheClock) {
         t.StepSeconds(2);
         Clock clock{t.gm().TimeGamePlay(), 0, ""};
         if (openSettings) {
-            const int clicks = Asked("click");
+            const int clicks = Asked(t, "click");
             Tap(t, "Screens/HUD/SettingButton");
             EXPECT_TRUE(Shown(t, "Screens/SettingScreen"));
-            EXPECT_EQ(Asked("click"), clicks + 1);
+            EXPECT_EQ(Asked(t, "click"), clicks + 1);
         } else {
             t.Step(2);
         }
@@ -256,13 +257,13 @@ TEST(ScreenManagerTest, HidingTheEndScreenResetsItToAWinWithoutStars) {
         for (int i = 1; i <= 3; ++i) lit += Shown(t, "Screens/EndScreen/Stars/Star" + std::to_string(i)) ? '1' : '0';
         return lit;
     };
-    Screens().ShowEndGamePanel(true, false, 3);
+    Screens(t).ShowEndGamePanel(true, false, 3);
     EXPECT_TRUE(Shown(t, "Screens/EndScreen"));
     EXPECT_FALSE(Shown(t, "Screens/EndScreen/WinPanel"));
     EXPECT_TRUE(Shown(t, "Screens/EndScreen/LosePanel"));
     EXPECT_EQ(stars(), "111");
 
-    Screens().ShowEndGamePanel(false, true, 0);
+    Screens(t).ShowEndGamePanel(false, true, 0);
     EXPECT_FALSE(Shown(t, "Screens/EndScreen"));
     EXPECT_TRUE(Shown(t, "Screens/EndScreen/WinPanel"));
     EXPECT_FALSE(Shown(t, "Screens/EndScreen/LosePanel"));
@@ -284,7 +285,7 @@ TEST(LoadingScreenTest, StaysUpThroughTheHundredAndOneFillStepsThenStartsTheMusi
     int step = 0;
     double since = Now(t);
     while (Shown(t, "Screens/LoadingScreen") && Now(t) < since + 5) {
-        ASSERT_EQ(Asked("music start"), 0) << "at fill step " << step;
+        ASSERT_EQ(Asked(t, "music start"), 0) << "at fill step " << step;
         t.Step(1, frame);
         const bool closed = !Shown(t, "Screens/LoadingScreen");
         if (closed || Fill(t, fill) != static_cast<float>(step) * 0.01f) {
@@ -298,7 +299,7 @@ TEST(LoadingScreenTest, StaysUpThroughTheHundredAndOneFillStepsThenStartsTheMusi
     EXPECT_FALSE(Shown(t, "Screens/LoadingScreen"));
     EXPECT_EQ(step, 100);
     EXPECT_FLOAT_EQ(Fill(t, fill), 1);
-    EXPECT_EQ(Asked("music start"), 1);
+    EXPECT_EQ(Asked(t, "music start"), 1);
     ASSERT_EQ(waits.size(), 101u);  // one after every step, the last one included
     std::set<long> distinct;
     for (double w : waits) {
@@ -309,20 +310,20 @@ TEST(LoadingScreenTest, StaysUpThroughTheHundredAndOneFillStepsThenStartsTheMusi
     EXPECT_GT(distinct.size(), 5u);  // drawn anew for every step
 
     // Showing it again keeps the bar as it is; closing it fills it again.
-    Screens().ShowLoadPanel(true);
+    Screens(t).ShowLoadPanel(true);
     EXPECT_TRUE(Shown(t, "Screens/LoadingScreen"));
     EXPECT_FLOAT_EQ(Fill(t, fill), 1);
-    Screens().ShowLoadPanel(false);
+    Screens(t).ShowLoadPanel(false);
     EXPECT_EQ(Fill(t, fill), 0);
     t.Step(50);  // at most one fill step a frame
     EXPECT_TRUE(Shown(t, "Screens/LoadingScreen"));
     EXPECT_GT(Fill(t, fill), 0);
     EXPECT_LT(Fill(t, fill), 1);
-    EXPECT_EQ(Asked("music start"), 1);
+    EXPECT_EQ(Asked(t, "music start"), 1);
     for (int i = 0; i < 400 && Shown(t, "Screens/LoadingScreen"); ++i) t.Step();
     EXPECT_FALSE(Shown(t, "Screens/LoadingScreen"));
     EXPECT_FLOAT_EQ(Fill(t, fill), 1);
-    EXPECT_EQ(Asked("music start"), 2);
+    EXPECT_EQ(Asked(t, "music start"), 2);
 }
 
 // ---- the start screen ----
@@ -350,13 +351,13 @@ TEST(StartScreenTest, HideAndSeekStartTheMatchAndThenClick) {
         MatchWorld t(StandStill());
         ToLoaded(t);
         ASSERT_TRUE(Shown(t, "Screens/StartScreen"));
-        const int clicks = Asked("click");
+        const int clicks = Asked(t, "click");
 
-        TraceRecorder trace;
+        TraceRecorder trace(t.world());
         Tap(t, std::string("Screens/StartScreen/") + c.button);
         EXPECT_EQ(t.gm().GameplayMode(), c.mode);
         EXPECT_FALSE(Shown(t, "Screens/StartScreen"));
-        EXPECT_EQ(Asked("click"), clicks + 1);
+        EXPECT_EQ(Asked(t, "click"), clicks + 1);
         const int started = trace.IndexOf(std::string(R"(start_game {"value":")") + c.traced + "\"}");
         const int clicked = trace.IndexOf(R"(sound {"asked":"click"})");
         ASSERT_GE(started, 0);

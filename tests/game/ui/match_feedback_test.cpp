@@ -32,11 +32,11 @@ std::vector<std::pair<std::string, std::string>> Listen(MatchWorld& t, double se
                                                           const std::vector<std::string>& names,
                                                           const std::function<std::string()>& when) {
     std::vector<std::pair<std::string, std::string>> heard;
-    size_t seen = AudioManager::Instance()->Asked().size();
+    size_t seen = AudioManager::Instance(t.world())->Asked().size();
     const double until = Now(t) + seconds;
     while (Now(t) < until) {
         t.Step();
-        const auto& asked = AudioManager::Instance()->Asked();
+        const auto& asked = AudioManager::Instance(t.world())->Asked();
         for (; seen < asked.size(); ++seen)
             if (std::find(names.begin(), names.end(), asked[seen]) != names.end()) heard.emplace_back(asked[seen], when());
     }
@@ -51,11 +51,11 @@ TEST(MatchCues, TheCountDownBeepsWithEachNumberAndGoesWithStart) {
     MatchWorld t(s);
     t.ToReady();
     auto text = [&] { return Label(t, "Screens/CountDown").Text(); };
-    const size_t before = AudioManager::Instance()->Asked().size();
+    const size_t before = AudioManager::Instance(t.world())->Asked().size();
     t.gm().StartGame(GameMode::SEEKER);
     // The press itself shows "3" and beeps in the same frame.
-    ASSERT_EQ(AudioManager::Instance()->Asked().size(), before + 1);
-    EXPECT_EQ(AudioManager::Instance()->Asked().back(), "count");
+    ASSERT_EQ(AudioManager::Instance(t.world())->Asked().size(), before + 1);
+    EXPECT_EQ(AudioManager::Instance(t.world())->Asked().back(), "count");
     EXPECT_EQ(Listen(t, 4, {"count", "count go"}, text),
               (Heard{{"count", "2"}, {"count", "1"}, {"count go", "Start"}}));
 }

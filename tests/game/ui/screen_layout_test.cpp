@@ -129,7 +129,7 @@ std::string LayoutFaults(engine::World& world, const std::string& moment) {
     return faults;
 }
 
-CanvasManager& Screens() { return *CanvasManager::Instance(); }
+CanvasManager& Screens(test::TestWorld& t) { return *CanvasManager::Instance(t.world()); }
 
 TEST(ScreenLayout, EveryScreenFitsAndNothingOverlapsAtAnyWindowSize) {
     test::MatchWorld t;
@@ -139,13 +139,13 @@ TEST(ScreenLayout, EveryScreenFitsAndNothingOverlapsAtAnyWindowSize) {
 
     t.ToReady();
     faults += LayoutFaults(t.world(), "the start screen");
-    Screens().ShowSettingPanel(true);
+    Screens(t).ShowSettingPanel(true);
     faults += LayoutFaults(t.world(), "the settings over the start screen");
-    Screens().ShowSettingPanel(false);
-    Screens().ShowShopPanel(true);
+    Screens(t).ShowSettingPanel(false);
+    Screens(t).ShowShopPanel(true);
     t.Step(2);
     faults += LayoutFaults(t.world(), "the shop");
-    Screens().ShowShopPanel(false);
+    Screens(t).ShowShopPanel(false);
 
     t.gm().StartGame(GameMode::HIDER);
     t.StepSeconds(0.5);
@@ -153,13 +153,13 @@ TEST(ScreenLayout, EveryScreenFitsAndNothingOverlapsAtAnyWindowSize) {
     faults += LayoutFaults(t.world(), "the count-down");
     t.StepSeconds(test::MatchSetup{}.headStart + 1.5);  // "Start" has come and gone
     ASSERT_FALSE(t.Find("Screens/CountDown").ActiveSelf());
-    Screens().UpdateUIGamePlayMission(8);
+    Screens(t).UpdateUIGamePlayMission(8);
     faults += LayoutFaults(t.world(), "the match with every mission mark lit");
-    Screens().ShowSettingPanel(true);
+    Screens(t).ShowSettingPanel(true);
     faults += LayoutFaults(t.world(), "the settings over the match");
-    Screens().ShowSettingPanel(false);
+    Screens(t).ShowSettingPanel(false);
     for (const bool win : {true, false}) {
-        Screens().ShowEndGamePanel(true, win, win ? 3 : 0);
+        Screens(t).ShowEndGamePanel(true, win, win ? 3 : 0);
         faults += LayoutFaults(t.world(), win ? "the end screen of a win over the HUD" : "the end screen of a loss over the HUD");
     }
     EXPECT_EQ(faults, "");

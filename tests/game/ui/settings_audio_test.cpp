@@ -29,7 +29,7 @@ using test::MatchWorld;
 
 constexpr const char* kSettingsKey = "SETTING_VALUE";
 
-AudioManager& Audio() { return *AudioManager::Instance(); }
+AudioManager& Audio(MatchWorld& t) { return *AudioManager::Instance(t.world()); }
 AudioPlayer& Music(MatchWorld& t) { return *t.Find("Audio/Music").GetComponent<AudioPlayer>(); }
 AudioPlayer& Sound(MatchWorld& t) { return *t.Find("Audio/Sound").GetComponent<AudioPlayer>(); }
 AudioPlayer& Cues(MatchWorld& t) { return *t.Find("Audio/Cues").GetComponent<AudioPlayer>(); }
@@ -132,8 +132,8 @@ TEST(MusicOverALevel, StartingItAgainBeginsTheClipAnew) {
     MatchWorld& t = level.t;
     level.ToLoaded();
     t.StepSeconds(1);
-    audio_test::AudioEvents events;
-    Audio().PlayMusicBackground();
+    audio_test::AudioEvents events(t.world());
+    Audio(t).PlayMusicBackground();
     EXPECT_EQ(events.Actions(), (std::vector<std::string>{"stop", "start"}));
     EXPECT_DOUBLE_EQ(Music(t).Position(), 0);
     t.Step(6);
@@ -157,7 +157,7 @@ TEST(MusicOverALevel, TheEndOfMatchPausesItAndALaterResumeGoesOnFromThere) {
     t.StepSeconds(5);
     EXPECT_FALSE(Music(t).IsPlaying());
     EXPECT_NEAR(Music(t).Position(), pausedAt - startedAt, 1e-9);
-    Audio().PauseMusicbackground(false);  // a rewarded video that reached its reward
+    Audio(t).PauseMusicbackground(false);  // a rewarded video that reached its reward
     const double resumedAt = Now(t);
     t.StepSeconds(1);
     EXPECT_TRUE(Music(t).IsPlaying());
@@ -183,11 +183,11 @@ TEST(SoundEffects, TheSecondOfTwoEffectsCutsOffTheFirstAndSetsItsVolume) {
         SettingsLevel level;
         MatchWorld& t = level.t;
         level.ToLoaded();
-        (Audio().*c.first)();
+        (Audio(t).*c.first)();
         t.Step(2);  // both are longer than two frames
         ASSERT_TRUE(Sound(t).IsPlaying());
-        audio_test::AudioEvents events;
-        (Audio().*c.second)();
+        audio_test::AudioEvents events(t.world());
+        (Audio(t).*c.second)();
         ASSERT_EQ(events.Actions(), (std::vector<std::string>{"stop", "start"}));
         EXPECT_NE(events.audio[0].find(c.cut), std::string::npos) << "the first one stops: " << events.audio[0];
         EXPECT_NE(events.audio[1].find(c.heard), std::string::npos) << events.audio[1];
@@ -201,27 +201,27 @@ TEST(SoundEffects, TheSecondOfTwoEffectsCutsOffTheFirstAndSetsItsVolume) {
 TEST(SoundEffects, EachCuePlaysItsClipOnTheCuePlayerAndCutsOffNoEffect) {
     struct Case {
         const char* what;
-        std::function<void()> play;
+        std::function<void(AudioManager&)> play;
         const char* clip;
     };
     const Case cases[] = {
-        {"count", [] { Audio().PlayCountStartSound(false); }, "countdown"},
-        {"count go", [] { Audio().PlayCountStartSound(true); }, "countdown_go"},
-        {"last seconds", [] { Audio().PlayLastSecondsSound(); }, "last_seconds"},
-        {"free", [] { Audio().PlayNPCFreeSound(); }, "free"},
-        {"win", [] { Audio().PlayEndGameSound(true); }, "win"},
-        {"lose", [] { Audio().PlayEndGameSound(false); }, "lose"},
+        {"count", [](AudioManager& a) { a.PlayCountStartSound(false); }, "countdown"},
+        {"count go", [](AudioManager& a) { a.PlayCountStartSound(true); }, "countdown_go"},
+        {"last seconds", [](AudioManager& a) { a.PlayLastSecondsSound(); }, "last_seconds"},
+        {"free", [](AudioManager& a) { a.PlayNPCFreeSound(); }, "free"},
+        {"win", [](AudioManager& a) { a.PlayEndGameSound(true); }, "win"},
+        {"lose", [](AudioManager& a) { a.PlayEndGameSound(false); }, "lose"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SettingsLevel level;
         MatchWorld& t = level.t;
         level.ToLoaded();
-        Audio().PlayNPCDieSound();
+        Audio(t).PlayNPCDieSound();
         t.Step();
-        c.play();
+        c.play(Audio(t));
         t.Step();
-        EXPECT_EQ(Audio().Asked().back(), c.what);
+        EXPECT_EQ(Audio(t).Asked().back(), c.what);
         EXPECT_TRUE(Cues(t).IsPlaying());
         EXPECT_EQ(Cues(t).Clip().Name(), c.clip);
         EXPECT_GT(Cues(t).Heard().volume, 0.5f);
@@ -234,7 +234,7 @@ TEST(SoundEffects, WithSoundSwitchedOffTheCuesPlaySilently) {
     SettingsLevel level(R"({"SizeJoystick":0,"IsSoundOn":false,"IsMusicOn":true})");
     MatchWorld& t = level.t;
     level.ToLoaded();
-    Audio().PlayEndGameSound(true);
+    Audio(t).PlayEndGameSound(true);
     t.Step();
     EXPECT_TRUE(Cues(t).IsPlaying());
     EXPECT_FLOAT_EQ(Cues(t).Heard().volume, 0.0f);
@@ -244,8 +244,8 @@ TEST(SoundEffects, PlaySoundAloneKeepsTheVolumeTheLastEffectSet) {
     SettingsLevel level;
     MatchWorld& t = level.t;
     level.ToLoaded();
-    Audio().PlayBtnClickSound();
-    Audio().PlaySound(engine::AudioClipRef::Named("caught"));
+    Audio(t).PlayBtnClickSound();
+    Audio(t).PlaySound(engine::AudioClipRef(test::Sounds().Find("caught")));
     EXPECT_EQ(Sound(t).Clip().Name(), "caught");
     EXPECT_FLOAT_EQ(Sound(t).Volume(), 0.5f);
 }
@@ -312,7 +312,7 @@ TEST(SettingsScreen, EachToggleAndSliderChangeWritesTheWholeRecordAtOnce) {
         EXPECT_FLOAT_EQ(RingScale(t), s.ring);
     }
     // What is saved is what the next level starts with.
-    EXPECT_EQ(PlayerPrefManager::GetSettingData().SizeJoystick, 0.25f);
+    EXPECT_EQ(PlayerPrefManager::GetSettingData(t.world()).SizeJoystick, 0.25f);
 }
 
 // The cone button: the palette is saved under its own key (the settings record
@@ -361,7 +361,7 @@ TEST(SettingsScreen, SwitchingSoundOffClicksSilentlyAndSwitchingItOnClicksAloud)
     level.OpenSettings();
     for (bool on : {false, true}) {
         SCOPED_TRACE(on ? "on" : "off");
-        audio_test::AudioEvents events;
+        audio_test::AudioEvents events(t.world());
         level.Press("SettingScreen/SoundButton");
         // The switch first, for the effects and the cues, then the click.
         const char* flip = on ? "unmute" : "mute";
@@ -380,7 +380,7 @@ TEST(SettingsScreen, ASliderValueEqualToTheStoredSizeNeitherResizesNorSaves) {
     MatchWorld& t = level.t;
     level.ToLoaded();
     level.OpenSettings();
-    CanvasManager::Instance()->GetJoyStick()->ChangeJoyStickSize(3);  // would show any resize
+    CanvasManager::Instance(t.world())->GetJoyStick()->ChangeJoyStickSize(3);  // would show any resize
     auto& screen = *t.Find("Screens/SettingScreen").GetComponent<UISettingController>();
     screen.sliderJoystock_ValueChange(0.5f);
     level.Slide(0.5f);
@@ -396,7 +396,7 @@ TEST(SettingsScreen, TheSliderPlaysNoClickAndBackHidesTheScreenWithOne) {
     MatchWorld& t = level.t;
     level.ToLoaded();
     level.OpenSettings();
-    audio_test::AudioEvents events;
+    audio_test::AudioEvents events(t.world());
     level.Slide(0.5f);
     EXPECT_TRUE(events.audio.empty());
     level.Press("SettingScreen/BackButton");

@@ -54,7 +54,7 @@ protected:
         return count == 1 ? shown : -100 - count;
     }
     int Clicks() {
-        const auto& asked = AudioManager::Instance()->Asked();
+        const auto& asked = AudioManager::Instance(t.world())->Asked();
         return static_cast<int>(std::count(asked.begin(), asked.end(), "click"));
     }
     std::string Saved() { return t.prefs().GetString(PlayerPrefManager::KEY_SHOP_VALUE, "<none>"); }
@@ -98,7 +98,7 @@ TEST_F(Shop, BuyingAtExactlyTheBalanceLeavesNothingEquipsSavesAndDressesThePlaye
     const int clicks = Clicks();
     EXPECT_TRUE(Usable(kRobot, "BuyButton"));
     Press(CellPath(kRobot, "BuyButton"));
-    EXPECT_EQ(PlayerPrefManager::Coin(), 0);
+    EXPECT_EQ(PlayerPrefManager::Coin(t.world()), 0);
     EXPECT_EQ(Text("Screens/ShopScreen/ShopCoins"), "0");
     EXPECT_EQ(Text("Screens/Coins/CoinText"), "0");
     EXPECT_EQ(Clicks() - clicks, 2);  // the purchase, then the equip it runs
@@ -122,7 +122,7 @@ TEST_F(Shop, OneCoinShortTheBuyButtonIsNotUsableAndABuyDoesNothing) {
     const int clicks = Clicks();
     shop().BuyItemClick(kRobot);
     EXPECT_EQ(Clicks() - clicks, 1);
-    EXPECT_EQ(PlayerPrefManager::Coin(), kRobotCost - 1);
+    EXPECT_EQ(PlayerPrefManager::Coin(t.world()), kRobotCost - 1);
     EXPECT_EQ(cell(kRobot).GetShopItemData().Type, ShopItemType::BUY);
     EXPECT_EQ(Saved(), "<none>");
 }
@@ -136,14 +136,14 @@ TEST_F(Shop, TappingACellPreviewsItAndALockedOneIsRefusedEverything) {
     EXPECT_EQ(Text("Screens/ShopScreen/ItemName"), "Cat");
     EXPECT_EQ(shop().SaveData().EquipedID, 0);  // previewed, not equipped
 
-    const int coins = PlayerPrefManager::Coin();
+    const int coins = PlayerPrefManager::Coin(t.world());
     shop().ItemClick(kAstronaut);
     shop().BuyItemClick(kAstronaut);
     shop().SelectItemClick(kAstronaut);
     EXPECT_EQ(Background(3), "cell_selected");
     EXPECT_EQ(Background(kAstronaut), "cell");
     EXPECT_EQ(PreviewShown(), 3);
-    EXPECT_EQ(PlayerPrefManager::Coin(), coins);
+    EXPECT_EQ(PlayerPrefManager::Coin(t.world()), coins);
     EXPECT_EQ(shop().SaveData().EquipedID, 0);
     EXPECT_EQ(Saved(), "<none>");
 }
@@ -153,7 +153,7 @@ TEST_F(Shop, SelectingAnOwnedBodyMovesTheMarkAndSavesOnlyTheEquip) {
     Press(CellPath(1, "SelectButton"));
     EXPECT_TRUE(Shown(1, "Equiped"));
     EXPECT_FALSE(Shown(0, "Equiped"));
-    EXPECT_EQ(PlayerPrefManager::Coin(), 9999);
+    EXPECT_EQ(PlayerPrefManager::Coin(t.world()), 9999);
     EXPECT_EQ(Saved().substr(0, 15), R"({"EquipedID":1,)");
     EXPECT_EQ(t.player().IndexBody(), 1);
 }
@@ -164,7 +164,7 @@ TEST_F(Shop, EquippingABodyWithoutAPreviewEquipsAndSavesButKeepsThePreview) {
     t.Find("Screens/ShopScreen/Preview/Astronaut").Destroy();
     t.Step();
     shop().BuyItemClick(kGhost);  // 9999: the whole starting balance
-    EXPECT_EQ(PlayerPrefManager::Coin(), 0);
+    EXPECT_EQ(PlayerPrefManager::Coin(t.world()), 0);
     EXPECT_EQ(shop().SaveData().EquipedID, kGhost);
     EXPECT_EQ(PreviewShown(), 0);
     EXPECT_EQ(Text("Screens/ShopScreen/ItemName"), "Bunny");

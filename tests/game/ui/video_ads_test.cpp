@@ -56,8 +56,8 @@ public:
     test::TestWorld world;
 
     engine::AdNetwork& network() { return *engine::AdNetwork::Of(world.world()); }
-    MobileRewardVideoAd& rewarded() { return *MobileRewardVideoAd::instance; }
-    MobileFullVideo& full() { return *MobileFullVideo::instance; }
+    MobileRewardVideoAd& rewarded() { return *MobileRewardVideoAd::Instance(world.world()); }
+    MobileFullVideo& full() { return *MobileFullVideo::Of(world.world()).instance; }
     double Now() { return world.world().GetTime().gameTime; }
     void Step(int frames = 1) { world.Step(frames, kFrame); }
     void StepSeconds(double seconds) { world.StepSeconds(seconds, kFrame); }
@@ -96,9 +96,9 @@ TEST_P(Platforms, TheWrappersTakeTheirIdsFromTheSettingsAndAskForThisPlatformsOw
     EXPECT_EQ(s.full().adUnitIdAndroid, "interstitial-android");
     EXPECT_EQ(s.full().adUnitIdIos, "interstitial-ios");
     ASSERT_TRUE(s.rewarded().rewardedAd);
-    ASSERT_TRUE(MobileFullVideo::interstitial);
+    ASSERT_TRUE(MobileFullVideo::Of(s.world.world()).interstitial);
     EXPECT_EQ(s.rewarded().rewardedAd->AdUnitId(), ios ? "rewarded-ios" : "rewarded-android");
-    EXPECT_EQ(MobileFullVideo::interstitial->AdUnitId(), ios ? "interstitial-ios" : "interstitial-android");
+    EXPECT_EQ(MobileFullVideo::Of(s.world.world()).interstitial->AdUnitId(), ios ? "interstitial-ios" : "interstitial-android");
 
     s.StepSeconds(1.5);
     s.full().ShowFullNormal();
@@ -239,11 +239,11 @@ TEST(RewardedVideo, ALateEventOfAReplacedSceneDoesNothing) {
     s.ShowVideo();
     s.StepSeconds(2.5);
     ASSERT_EQ(s.actions, Actions{"complete"});
-    const engine::Ref<MobileRewardVideoAd> old = MobileRewardVideoAd::instance;
+    const engine::Ref<MobileRewardVideoAd> old = MobileRewardVideoAd::Instance(s.world.world());
     s.world.LoadText(kScene);
     s.Step();
     EXPECT_FALSE(old) << "the wrapper went with its scene";
-    ASSERT_TRUE(MobileRewardVideoAd::instance);
+    ASSERT_TRUE(MobileRewardVideoAd::Instance(s.world.world()));
     const engine::RewardedVideoAd* fresh = s.rewarded().rewardedAd.get();
 
     ASSERT_TRUE(s.network().Close());
@@ -264,23 +264,23 @@ TEST(Interstitial, ShowFullNormalWithNothingLoadedDoesNothing) {
     }
     EXPECT_FALSE(s.logs.Contains("HandleAdOpened event received", LogLevel::Info));
     EXPECT_EQ(s.full().ShowRequests(), 1);
-    EXPECT_TRUE(MobileFullVideo::interstitial->IsReady()) << "it loaded, and waits";
+    EXPECT_TRUE(MobileFullVideo::Of(s.world.world()).interstitial->IsReady()) << "it loaded, and waits";
 }
 
 TEST(Interstitial, OnceClosedItIsDestroyedAndTheNextOneAskedForAtOnce) {
     AdScene s;
     s.StepSeconds(1.25);
     EXPECT_TRUE(s.logs.Contains("HandleAdLoaded event received", LogLevel::Info));
-    const std::shared_ptr<engine::InterstitialVideoAd> shown = MobileFullVideo::interstitial;
+    const std::shared_ptr<engine::InterstitialVideoAd> shown = MobileFullVideo::Of(s.world.world()).interstitial;
     s.full().ShowFullNormal();
     ASSERT_TRUE(s.network().Presentation().has_value());
     ASSERT_TRUE(s.StepUntilLogged("HandleAdClosed event received"));
     EXPECT_TRUE(s.logs.Contains("HandleAdOpened event received", LogLevel::Info));
-    EXPECT_NE(MobileFullVideo::interstitial, shown);
+    EXPECT_NE(MobileFullVideo::Of(s.world.world()).interstitial, shown);
     EXPECT_EQ(shown->OnClosed().Count(), 0u) << "the closed one is destroyed";
-    EXPECT_FALSE(MobileFullVideo::interstitial->IsReady());
+    EXPECT_FALSE(MobileFullVideo::Of(s.world.world()).interstitial->IsReady());
     s.StepSeconds(1.25);
-    EXPECT_TRUE(MobileFullVideo::interstitial->IsReady());
+    EXPECT_TRUE(MobileFullVideo::Of(s.world.world()).interstitial->IsReady());
     EXPECT_EQ(s.logs.Count("HandleAdLoaded event received"), 2);
 }
 
@@ -297,24 +297,24 @@ TEST(Interstitial, ATapOnItIsLogged) {
 TEST(Interstitial, ALaterWrapperGoesButTheAdItAsksForStillWorks) {
     AdScene s;
     s.StepSeconds(1.25);
-    const engine::Ref<MobileFullVideo> first = MobileFullVideo::instance;
-    const std::shared_ptr<engine::InterstitialVideoAd> before = MobileFullVideo::interstitial;
+    const engine::Ref<MobileFullVideo> first = MobileFullVideo::Of(s.world.world()).instance;
+    const std::shared_ptr<engine::InterstitialVideoAd> before = MobileFullVideo::Of(s.world.world()).interstitial;
     s.world.LoadText(kScene);  // the next level, with its own wrapper
     s.Step();
-    EXPECT_EQ(MobileFullVideo::instance, first);
+    EXPECT_EQ(MobileFullVideo::Of(s.world.world()).instance, first);
     int wrappers = 0;
     for (int i = 0; i < s.world.world().RootCount(); ++i)
         wrappers += s.world.world().Root(i).GetComponent<MobileFullVideo>() != nullptr;
     EXPECT_EQ(wrappers, 1) << "the later one removed itself";
-    EXPECT_NE(MobileFullVideo::interstitial, before) << "but asked for a new ad on its way out";
+    EXPECT_NE(MobileFullVideo::Of(s.world.world()).interstitial, before) << "but asked for a new ad on its way out";
     EXPECT_EQ(before->OnLoaded().Count(), 0u);
 
     s.StepSeconds(1.25);
     EXPECT_EQ(s.logs.Count("HandleAdLoaded event received"), 2);
-    const std::shared_ptr<engine::InterstitialVideoAd> second = MobileFullVideo::interstitial;
+    const std::shared_ptr<engine::InterstitialVideoAd> second = MobileFullVideo::Of(s.world.world()).interstitial;
     s.full().ShowFullNormal();
     ASSERT_TRUE(s.StepUntilLogged("HandleAdClosed event received"));
-    EXPECT_NE(MobileFullVideo::interstitial, second) << "the wrapper that stayed asks for the next";
+    EXPECT_NE(MobileFullVideo::Of(s.world.world()).interstitial, second) << "the wrapper that stayed asks for the next";
 }
 
 // ---- a whole match ----
