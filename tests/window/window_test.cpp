@@ -177,13 +177,14 @@ TEST_F(WindowTest, AHiderWhoStaysPutIsToldHeWasCaughtBeforeTheEndScreen) {
 TEST_F(WindowTest, SeeHowPlaysTheCatchFromAboveAndGivesTheEndScreenBack) {
     const std::string shot = Shot("replay.png");
     ASSERT_EQ(Play("wait-ready\nautopilot hider\nwait 0.2\nprint SeeHow\nclick SeeHow\nwait 3.5\nprint ReplayScreen\n"
-                   "print EndScreen\nscreenshot " + shot + "\nwait 3\nprint ReplayScreen\nprint EndScreen\nprint SeeHow\n",
+                   "print EndScreen\nscreenshot " + shot + "\nwait 3\nprint ReplayScreen\nprint EndScreen\nprint SeeHow\n"
+                   "click SeeHow\nwait 1\nkey escape\nwait 0.3\nprint ReplayScreen\nprint EndScreen\n",
                    "--trace"),
               0)
         << Output();
     EXPECT_TRUE(test::UILine(lines, "SeeHow", 0)["shown"]);
     const auto replay = test::EventLines(lines, "replay");
-    ASSERT_EQ(replay.size(), 2u) << Output();
+    ASSERT_EQ(replay.size(), 4u) << Output();
     EXPECT_EQ(replay[0]["what"], "started");
     EXPECT_EQ(replay[0]["kind"], "caught");
     EXPECT_EQ(replay[0]["follows"][0], "Player");
@@ -194,6 +195,10 @@ TEST_F(WindowTest, SeeHowPlaysTheCatchFromAboveAndGivesTheEndScreenBack) {
     EXPECT_FALSE(test::UILine(lines, "ReplayScreen", 1)["shown"]);
     EXPECT_TRUE(test::UILine(lines, "EndScreen", 1)["shown"]);
     EXPECT_TRUE(test::UILine(lines, "SeeHow", 1)["shown"]) << "it can be seen again";
+    // Seen again, Escape (a phone's back key) ends it early as BACK does.
+    EXPECT_EQ(replay[3]["what"], "skipped");
+    EXPECT_FALSE(test::UILine(lines, "ReplayScreen", 2)["shown"]);
+    EXPECT_TRUE(test::UILine(lines, "EndScreen", 2)["shown"]);
     // The button sounded like every button.
     bool clicked = false;
     for (const auto& e : test::EventLines(lines, "button")) clicked = clicked || e["name"] == "SeeHow";
