@@ -134,6 +134,21 @@ INSTANTIATE_TEST_SUITE_P(Bodies, LongShop, ::testing::Values(9, 20), [](const au
     return std::to_string(c.param) + "Bodies";
 });
 
+// The command line's --shop turns to the cell's page: forward to the last
+// body, and back from it (the shop opens on the worn body's page) to the first.
+class LongShopCommand : public test::CommandTest {};
+
+TEST_F(LongShopCommand, ShopStepsTurnToTheCellsPageForwardAndBack) {
+    const std::string flags = " --content " + test::ContentWithFrogs(dir, 12).string() + " --prefs " + prefs;
+    const auto run = [&](const std::string& shop) {
+        const test::Outcome played = Hideseek("--headless --level 0 --mode hider --matches 1 --seed 3 --quiet --shop " + shop + flags);
+        EXPECT_EQ(played.status, 0) << shop << ": " << played.err;
+        return Hideseek("prefs get SHOP_VALUE" + flags).out;
+    };
+    EXPECT_NE(run("buy:19").find("\"EquipedID\":19"), std::string::npos);
+    EXPECT_NE(run("select:1").find("\"EquipedID\":1,"), std::string::npos);
+}
+
 // The eight shipped bodies fill one page: no page bar.
 TEST(ShippedShop, HoldsItsEightBodiesOnOnePageWithoutAPageBar) {
     test::MatchWorld t;
