@@ -59,6 +59,25 @@ void UIPagedGrid::ShowPageOf(const SceneObject& cell) {
         if (cells_[i] && &cells_[i]->Object() == &cell) ShowPage(static_cast<int>(i) / (columns_ * rows_));
 }
 
+bool UIPagedGrid::IsSwipe(Vec2 moved) const {
+    const UIRect* area = GetComponent<UIRect>();
+    const float width = area ? std::abs(area->ScreenMax().x - area->ScreenMin().x) : 0;
+    return std::abs(moved.x) > width / 20 && std::abs(moved.x) > std::abs(moved.y);
+}
+
+bool UIPagedGrid::TakesDrag(const PointerEvent& e) const {
+    return PageCount() > 1 && IsSwipe(e.position - e.pressPosition);
+}
+
+void UIPagedGrid::OnPointerUp(const PointerEvent& e) {
+    const Vec2 moved = e.position - e.pressPosition;
+    if (!IsSwipe(moved)) return;
+    if (moved.x < 0)
+        NextPage();
+    else
+        PreviousPage();
+}
+
 void UIPagedGrid::ShowPageBar() {
     const int pages = PageCount();
     if (pageBar_) pageBar_->SetActive(pages > 1);

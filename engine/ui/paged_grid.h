@@ -5,6 +5,10 @@
 // whole grid centred; the cells of the pages not shown are hidden. While there
 // is more than one page, the page bar (previous and next buttons with a
 // "2 / 3" label) is shown; the buttons are usable where there is a page to go to.
+// A swipe across the grid turns the page too, as on a phone: leftwards to the
+// next. It takes the drag over from the cell it began on, so a swipe does not
+// tap the cell; presses in the gaps reach the grid where it has an image (an
+// invisible one will do).
 
 #include <vector>
 
@@ -12,12 +16,13 @@
 #include "engine/core/ref.h"
 #include "engine/io/fields.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/pointer.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/ui_rect.h"
 
 namespace engine {
 
-class UIPagedGrid : public Component {
+class UIPagedGrid : public Component, public PointerHandler, public DragTaker {
 public:
     // The cells in order; each is placed (anchors and pivot at its middle) and
     // the first page is shown. The page size is the grid's size at this call.
@@ -34,6 +39,10 @@ public:
     // The page that holds the cell; nothing when the grid does not hold it.
     void ShowPageOf(const SceneObject& cell);
 
+    // A drag mostly across, past a twentieth of the grid's width, is a swipe.
+    bool TakesDrag(const PointerEvent& e) const override;
+    void OnPointerUp(const PointerEvent& e) override;
+
     static void DescribeFields(RecordFields<UIPagedGrid>& f) {
         f.Add("gap", &UIPagedGrid::gap_);
         f.Add("pageBar", &UIPagedGrid::pageBar_);
@@ -44,6 +53,7 @@ public:
 
 private:
     void ShowPageBar();
+    bool IsSwipe(Vec2 moved) const;
 
     Vec2 gap_{0, 0};  // units between neighbouring cells, across and down
     Ref<SceneObject> pageBar_;

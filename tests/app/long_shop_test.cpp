@@ -11,6 +11,8 @@
 
 #include "engine/host/autopilot.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 #include "game/ui/audio_manager.h"
 #include "game/ui/player_pref_manager.h"
 #include "game/ui/ui_shop_controller.h"
@@ -19,6 +21,8 @@
 #include "tests/support/match_world.h"
 
 namespace {
+
+using engine::Vec2;
 
 constexpr int kShipped = 8, kPerPage = 8;
 
@@ -115,6 +119,50 @@ TEST_P(LongShop, TheLastBodyIsPreviewedBoughtAndWornThroughTheScreensButtons) {
               std::string::npos);
     EXPECT_TRUE(t->Find("Screens/ShopScreen/List/" + cell + "/Equiped").ActiveSelf());
     EXPECT_EQ(t->player().IndexBody(), last);
+}
+
+// A finger swiped across the list turns its pages, leftwards to the next, and
+// does not tap the cell it began on; a short or an upward drag is no swipe.
+TEST_P(LongShop, ASwipeAcrossTheListTurnsThePageAndTapsNoCell) {
+    Open();
+    engine::UISystem& ui = *engine::UISystem::Of(t->world());
+    const engine::UIRect& list = *finger->Find("ShopScreen/List");
+    const float width = list.ScreenMax().x - list.ScreenMin().x;
+    struct Case {
+        const char* what;
+        int from;        // the cell the finger goes down on,
+        bool inTheGap;   // or the gap after it
+        Vec2 by;         // how far it moves, in list widths
+        int page;        // the page shown after the release (from 1)
+        int previewed;   // the body previewed then
+    } cases[] = {
+        {"leftwards from the gap between two cells", 0, true, {-0.3f, 0}, 2, 0},
+        {"rightwards from a cell", kPerPage, false, {0.3f, 0.02f}, 1, 0},
+        {"rightwards on the first page", 1, false, {0.3f, 0}, 1, 0},
+        {"a short drag: a tap", 3, false, {-0.03f, 0}, 1, 3},
+        {"leftwards from a cell", 5, false, {-0.3f, 0.02f}, 2, 3},
+        {"upwards: a tap", kPerPage, false, {0.06f, 0.12f}, 2, kPerPage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const engine::UIRect* cell = finger->Find("ShopItem " + std::to_string(c.from));
+        ASSERT_TRUE(cell);
+        Vec2 start = (cell->ScreenMin() + cell->ScreenMax()) * 0.5f;
+        if (c.inTheGap) {
+            start = (cell->ScreenMax() + finger->Find("ShopItem " + std::to_string(c.from + 1))->ScreenMin()) * 0.5f;
+            ASSERT_EQ(ui.TopmostAt(start), &list.Object());
+        }
+        ui.PointerDown(3, start);
+        t->Step();
+        for (int step = 1; step <= 4; ++step) {
+            ui.PointerMove(3, start + c.by * width * (step / 4.0f));
+            t->Step();
+        }
+        ui.PointerUp(3, start + c.by * width);
+        t->Step();
+        EXPECT_EQ(Text("Screens/ShopScreen/Pages/PageNumber"), std::to_string(c.page) + " / " + std::to_string(Pages()));
+        EXPECT_EQ(shop().IndexShopItemSelected(), c.previewed);
+    }
 }
 
 // A player who wears a body of a later page finds it when the shop opens.
