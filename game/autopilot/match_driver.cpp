@@ -60,7 +60,7 @@ void MatchDriver::WorkStartScreen(engine::World& world, GameManager& gm) {
     }
     const UiStep& step = flow_.beforeFirstMatch[nextStep_];
     if (stepSince_ <= 0) stepSince_ = now;
-    if (TurnPageTowards(step)) {
+    if (now - stepSince_ < 5.0 && TurnPageTowards(step)) {
         settleFrames_ = 1;
         return;
     }
