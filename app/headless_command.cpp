@@ -20,8 +20,8 @@ namespace {
 constexpr int64_t kMostFrames = int64_t{60} * 60 * 60 * 24 * 365;
 constexpr double kMostSeconds = 60.0 * 60 * 24 * 365;
 
-// --shop buy:ID or select:ID: open the shop from the start screen, press the
-// cell's button, and close the shop again.
+// --shop buy:ID or select:ID: open the shop from the start screen, turn to the
+// cell's page, press its button, and close the shop again.
 void AddShopSteps(const std::string& value, MatchFlow& flow) {
     const size_t colon = value.find(':');
     const std::string what = value.substr(0, colon);
@@ -30,7 +30,10 @@ void AddShopSteps(const std::string& value, MatchFlow& flow) {
     const int id = ParseInt("--shop " + what + ":ID", value.substr(colon + 1), 0, 1000);
     const std::string cell = "ShopItem " + std::to_string(id);
     flow.beforeFirstMatch.push_back({"Shop", {}});
-    flow.beforeFirstMatch.push_back({cell + (what == "buy" ? "/BuyButton" : "/SelectButton"), {}});
+    UiStep press(cell + (what == "buy" ? "/BuyButton" : "/SelectButton"));
+    press.previousPage = "ShopScreen/Pages/PreviousPage";
+    press.nextPage = "ShopScreen/Pages/NextPage";
+    flow.beforeFirstMatch.push_back(press);
     flow.beforeFirstMatch.push_back({"ShopScreen/BackButton", {}});
 }
 

@@ -15,6 +15,7 @@
 #include "engine/render/mesh_holder.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/paged_grid.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/ui_graphic.h"
 #include "engine/ui/ui_rect.h"
@@ -28,6 +29,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     registry.Add<UIImage>("UIImage");
     registry.Add<UIButton>("UIButton");
     registry.Add<UISlider>("UISlider");
+    registry.Add<UIPagedGrid>("UIPagedGrid");
     registry.Add<BoxCollider>("BoxCollider");
     registry.Add<SphereCollider>("SphereCollider");
     registry.Add<CapsuleCollider>("CapsuleCollider");

@@ -209,7 +209,9 @@ void NavAgent::OnTick() {
         if (!Place(standing)) return;
         if (hasDestination_) pathPending_ = true;
     }
-    if (pathPending_) Plan();
+    // A new way is planned from the far end of a link being crossed: its polygons
+    // may be gone by then, and crossing it ends in a plan anyway.
+    if (pathPending_ && !onLink_) Plan();
 
     if (onLink_) {
         if (autoTraverseLinks_) {

@@ -19,6 +19,7 @@ public:
 
     void OnPointerDown(const PointerEvent& e) override;
     void OnPointerUp(const PointerEvent& e) override;
+    void OnPointerCancel(const PointerEvent&) override { pressed_ = false; }
 
     static void DescribeFields(RecordFields<UIButton>& f) {
         f.Add("usable", &UIButton::usable_);

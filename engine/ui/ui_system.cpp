@@ -30,6 +30,16 @@ Component* HandlerAbove(SceneObject* o) {
     return nullptr;
 }
 
+// The nearest shown drag taker around the handler's element that takes this drag.
+Component* DragTakerAround(const Component& handler, const PointerEvent& e) {
+    for (SceneObject* o = handler.Object().Parent(); o; o = o->Parent())
+        for (const auto& c : o->Components()) {
+            const auto* taker = dynamic_cast<const DragTaker*>(c.get());
+            if (taker && c->IsShown() && dynamic_cast<PointerHandler*>(c.get()) && taker->TakesDrag(e)) return c.get();
+        }
+    return nullptr;
+}
+
 }  // namespace
 
 UISystem& InstallUI(World& world) {
@@ -100,10 +110,17 @@ void UISystem::OnInput() {
         if (q.kind == Kind::Up) pressed_.erase(it);
         if (!handler || !handler->IsShown()) continue;
         auto* h = dynamic_cast<PointerHandler*>(handler);
-        if (q.kind == Kind::Move)
+        if (q.kind == Kind::Move) {
+            if (Component* taker = DragTakerAround(*handler, e)) {
+                world_.SafeCall(*handler, "pointer cancel", [&] { h->OnPointerCancel(e); });
+                it->second.handler = Ref<Component>(taker);
+                handler = taker;
+                h = dynamic_cast<PointerHandler*>(taker);
+            }
             world_.SafeCall(*handler, "drag", [&] { h->OnDrag(e); });
-        else
+        } else {
             world_.SafeCall(*handler, "pointer up", [&] { h->OnPointerUp(e); });
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The UI of a world: the screen size the canvases scale to, and pointer input,
 // queued by the host or the autopilot and delivered at the input step of the
-// next frame to the topmost element under the pointer.
+// next frame to the topmost element under the pointer (a drag may go over to
+// a drag taker around it, engine/ui/pointer.h).
 
 #include <functional>
 #include <map>

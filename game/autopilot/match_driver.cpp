@@ -5,6 +5,7 @@
 #include "engine/ads/ad_network.h"
 #include "engine/core/log.h"
 #include "engine/core/trace_sink.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/ui_rect.h"
 #include "game/input/floating_joystick.h"
 #include "game/match/game_manager.h"
@@ -59,12 +60,30 @@ void MatchDriver::WorkStartScreen(engine::World& world, GameManager& gm) {
     }
     const UiStep& step = flow_.beforeFirstMatch[nextStep_];
     if (stepSince_ <= 0) stepSince_ = now;
+    if (now - stepSince_ < 5.0 && TurnPageTowards(step)) {
+        settleFrames_ = 1;
+        return;
+    }
     const bool done = step.sliderValue ? finger_.SetSlider(step.target, *step.sliderValue) : finger_.PressButton(step.target);
     if (!done && now - stepSince_ < 5.0) return;
     if (!done) engine::log::Error("the autopilot found no '" + step.target + "' on the screen; it goes on without it");
     ++nextStep_;
     stepSince_ = 0;
+    pagesRewound_ = false;
     settleFrames_ = 3;
+}
+
+// True when a page button was pressed because the step's target is not shown.
+bool MatchDriver::TurnPageTowards(const UiStep& step) {
+    if (step.nextPage.empty() || finger_.Find(step.target)) return false;
+    const auto usable = [&](const std::string& name) {
+        engine::UIRect* rect = finger_.Find(name);
+        const auto* button = rect ? rect->GetComponent<engine::UIButton>() : nullptr;
+        return button && button->IsUsable();
+    };
+    if (!pagesRewound_ && usable(step.previousPage)) return finger_.PressButton(step.previousPage);
+    pagesRewound_ = true;
+    return usable(step.nextPage) && finger_.PressButton(step.nextPage);
 }
 
 // After a match: the end screen's button for what comes next. A video that does

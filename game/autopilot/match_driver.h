@@ -19,9 +19,16 @@
 class GameManager;
 
 // One touch on a screen: a button pressed by name (or path end), or a slider set.
+// A target on a page not shown (a shop cell) is brought up first with the
+// page buttons: back to the first page, then forward until it is shown.
 struct UiStep {
+    UiStep() = default;
+    UiStep(std::string target, std::optional<float> sliderValue = {})
+        : target(std::move(target)), sliderValue(sliderValue) {}
+
     std::string target;
     std::optional<float> sliderValue;
+    std::string previousPage, nextPage;
 };
 
 // What the driver does around the matches.
@@ -46,6 +53,7 @@ private:
     enum class Phase { WaitStart, Playing, Ended, WatchingReplay, Leaving, Reloading };
 
     void WorkStartScreen(engine::World& world, GameManager& gm);
+    bool TurnPageTowards(const UiStep& step);
     void Leave(engine::World& world);
     void WatchReplay(engine::World& world);
 
@@ -59,6 +67,7 @@ private:
     size_t nextStep_ = 0;      // of flow_.beforeFirstMatch
     int settleFrames_ = 0;     // frames to let the screens answer a touch
     double stepSince_ = 0;     // game time the current step has waited for its target
+    bool pagesRewound_ = false;  // the current step's pages are back at the first
     double leftAt_ = 0;
     double replayAskedAt_ = 0;
     bool replaySeen_ = false;

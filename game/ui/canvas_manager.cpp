@@ -55,7 +55,9 @@ void CanvasManager::OnFirstFrame() {
 
 void CanvasManager::OnBackKey() {
     // The first shown screen of these whose button exists is the one answered.
+    // The replay of a catch covers the end screen, so its BACK comes first.
     const std::pair<engine::Component*, const char*> order[] = {
+        {_uiEndgameCtrl ? _uiEndgameCtrl->CatchReplayScreen() : nullptr, "BackButton"},
         {_uiSettingCtrl.Get(), "BackButton"},
         {_uiShopCtrl.Get(), "BackButton"},
         {_uiStartCtrl.Get(), "Setting"},

@@ -19,6 +19,8 @@ public:
     void ShowStar(int count);
 
     void btnReplay_Click();
+    // The "See how" screen it opens (none on a scene without one).
+    UICatchReplayController* CatchReplayScreen() const { return _uiCatchReplayCtrl.Get(); }
     void btnNextLevel_Click();
     void btnShowVideo_Click();
     // The rewarded video's three outcomes.

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/paged_grid.h"
 #include "engine/ui/ui_rect.h"
 #include "game/characters/player_controller.h"
 #include "game/match/game_manager.h"
@@ -14,15 +15,9 @@ void ClickSound(engine::World& world) {
     if (auto audio = AudioManager::Instance(world)) audio->PlayBtnClickSound();
 }
 
-// Created cells fill the list's content area in rows, spaced as the cell template is sized.
-void PlaceInGrid(engine::SceneObject& cell, int index) {
-    constexpr int kColumns = 4;
-    auto* rect = cell.GetComponent<engine::UIRect>();
-    if (!rect) return;
-    const engine::Vec2 size = rect->sizeDelta;
-    const float column = static_cast<float>(index % kColumns) - (kColumns - 1) / 2.0f;
-    const float row = static_cast<float>(index / kColumns);
-    rect->anchoredPosition = {column * size.x * 1.08f, (0.5f - row) * size.y * 1.08f};
+// The list's content area pages its cells when it is a paged grid.
+engine::UIPagedGrid* PagesOf(const engine::Ref<engine::Transform>& content) {
+    return content ? content->Object().GetComponent<engine::UIPagedGrid>() : nullptr;
 }
 
 }  // namespace
@@ -66,7 +61,6 @@ void UIShopController::BuildList() {
             GetWorld(), _shopItemPrefab, _transfListItemContent ? &_transfListItemContent->Object() : nullptr);
         if (!copy) return;
         copy->SetName(copy->Name() + " " + std::to_string(i));  // "ShopItem 3": the autopilot finds cells by name
-        PlaceInGrid(*copy, i);
         ListShopItem.emplace_back(copy->GetComponent<ShopItem>());
     }
     for (size_t i = 0; i < ListShopItem.size(); ++i) {
@@ -83,6 +77,21 @@ void UIShopController::BuildList() {
     }
     if (ShopItem* equipped = Cell(_shopSaveData.EquipedID)) equipped->ShopItemEquiped();
     ShowPreview(_shopSaveData.EquipedID);
+    PageCells();
+}
+
+// The cells in the list's content area go into its pages, and the shop opens
+// on the page of the equipped body.
+void UIShopController::PageCells() {
+    engine::UIPagedGrid* pages = PagesOf(_transfListItemContent);
+    if (!pages) return;
+    std::vector<engine::Ref<engine::UIRect>> cells;
+    const size_t bodies = std::min(ListShopItem.size(), _shopDataAsset->ListItemData.size());
+    for (size_t i = 0; i < bodies; ++i)
+        if (ListShopItem[i] && ListShopItem[i]->Object().Parent() == &pages->Object())
+            cells.emplace_back(ListShopItem[i]->GetComponent<engine::UIRect>());
+    pages->SetCells(std::move(cells));
+    if (ShopItem* equipped = Cell(_shopSaveData.EquipedID)) pages->ShowPageOf(equipped->Object());
 }
 
 ShopItem* UIShopController::Cell(int id) const {
@@ -145,6 +154,16 @@ void UIShopController::SelectItemClick(int id) {
     ShowPreview(id);
     if (auto gm = GameManager::Instance(GetWorld()))
         if (gm->PlayerCtrl()) gm->PlayerCtrl()->SetNPCBody(id);
+}
+
+void UIShopController::btnPreviousPage_Click() {
+    ClickSound(GetWorld());
+    if (engine::UIPagedGrid* pages = PagesOf(_transfListItemContent)) pages->PreviousPage();
+}
+
+void UIShopController::btnNextPage_Click() {
+    ClickSound(GetWorld());
+    if (engine::UIPagedGrid* pages = PagesOf(_transfListItemContent)) pages->NextPage();
 }
 
 void UIShopController::btnBack_Click() {

@@ -24,6 +24,8 @@ public:
     void ItemClick(int id);
     void BuyItemClick(int id);
     void SelectItemClick(int id);
+    void btnPreviousPage_Click();
+    void btnNextPage_Click();
     void btnBack_Click();
 
     // Read-only views for tests and the autopilot.
@@ -41,6 +43,8 @@ public:
         f.Add("_transfCharacterBody", &UIShopController::_transfCharacterBody);
     }
     static void DescribeMethods(engine::MethodTable<UIShopController>& m) {
+        m.Add("btnPreviousPage_Click", &UIShopController::btnPreviousPage_Click);
+        m.Add("btnNextPage_Click", &UIShopController::btnNextPage_Click);
         m.Add("btnBack_Click", &UIShopController::btnBack_Click);
     }
 
@@ -50,6 +54,7 @@ protected:
 private:
     void LoadSaveData();
     void BuildList();
+    void PageCells();
     void ShowPreview(int id);
     void RefreshCoin();
     ShopItem* Cell(int id) const;

@@ -5,16 +5,15 @@
 // checker passes every level with it.
 
 #include <filesystem>
-#include <fstream>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "engine/host/autopilot.h"
 #include "engine/render/look.h"
 #include "game/characters/body_model.h"
 #include "game/ui/player_pref_manager.h"
 #include "game/ui/ui_shop_controller.h"
+#include "tests/support/added_bodies.h"
 #include "tests/support/command_test.h"
 #include "tests/support/match_world.h"
 
@@ -30,22 +29,7 @@ class NewBody : public test::CommandTest {
 protected:
     void SetUp() override {
         CommandTest::SetUp();
-        content = dir / "content";
-        fs::copy(fs::path(HIDESEEK_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
-        const fs::path fixture = fs::path(HIDESEEK_SOURCE_DIR) / "tests" / "scenes" / "new-body";
-        fs::copy_file(fixture / "frog.json", content / "assets" / "bodies" / "frog.json");
-        fs::copy_file(fixture / "frog.png", content / "assets" / "sprites" / "portraits" / "frog.png");
-        Append("assets/sprites.json", "Sprites", {{"Name", "portrait/Frog"}, {"File", "assets/sprites/portraits/frog.png"}});
-        Append("assets/shop.json", "ListItemData",
-               {{"ID", kFrog}, {"ItemName", "Frog"}, {"Type", "BUY"}, {"Sprite", "portrait/Frog"}, {"Cost", 800},
-                {"Body", {{"asset", "assets/bodies/frog.json"}}}});
-    }
-    // One more entry at the end of a content file's list.
-    void Append(const std::string& file, const char* list, nlohmann::ordered_json entry) {
-        std::ifstream in(content / file);
-        nlohmann::ordered_json j = nlohmann::ordered_json::parse(in);
-        j[list].push_back(std::move(entry));
-        std::ofstream(content / file) << j.dump(2);
+        content = test::ContentWithFrogs(dir, 1);
     }
     fs::path content;
 };
@@ -67,8 +51,11 @@ TEST_F(NewBody, IsSoldPreviewedAndWornInAMatch) {
     EXPECT_EQ(t.Find("Screens/ShopScreen/List/ShopItem 8/Picture").GetComponent<engine::UIImage>()->Sprite(), "portrait/Frog");
     EXPECT_EQ(t.Find("Screens/ShopScreen/Preview/Frog").GetComponent<engine::UIImage>()->Sprite(), "portrait/Frog");
 
-    // Bought with the shop's own button: paid, equipped, saved, and worn at once.
+    // Bought with the shop's own buttons, on its second page: paid, equipped, saved, and worn at once.
     const int coins = PlayerPrefManager::Coin(t.world());
+    EXPECT_FALSE(finger.PressButton("ShopItem 8/BuyButton")) << "the ninth body waits on the second page";
+    ASSERT_TRUE(finger.PressButton("ShopScreen/Pages/NextPage"));
+    t.Step();
     ASSERT_TRUE(finger.PressButton("ShopItem 8/BuyButton"));
     t.Step();
     EXPECT_EQ(PlayerPrefManager::Coin(t.world()), coins - 800);

@@ -14,6 +14,7 @@
 
 #include "engine/prefs/preference_store.h"
 #include "engine/render/png_file.h"
+#include "tests/support/added_bodies.h"
 #include "tests/support/window_run.h"
 
 namespace {
@@ -177,13 +178,14 @@ TEST_F(WindowTest, AHiderWhoStaysPutIsToldHeWasCaughtBeforeTheEndScreen) {
 TEST_F(WindowTest, SeeHowPlaysTheCatchFromAboveAndGivesTheEndScreenBack) {
     const std::string shot = Shot("replay.png");
     ASSERT_EQ(Play("wait-ready\nautopilot hider\nwait 0.2\nprint SeeHow\nclick SeeHow\nwait 3.5\nprint ReplayScreen\n"
-                   "print EndScreen\nscreenshot " + shot + "\nwait 3\nprint ReplayScreen\nprint EndScreen\nprint SeeHow\n",
+                   "print EndScreen\nscreenshot " + shot + "\nwait 3\nprint ReplayScreen\nprint EndScreen\nprint SeeHow\n"
+                   "click SeeHow\nwait 1\nkey escape\nwait 0.3\nprint ReplayScreen\nprint EndScreen\n",
                    "--trace"),
               0)
         << Output();
     EXPECT_TRUE(test::UILine(lines, "SeeHow", 0)["shown"]);
     const auto replay = test::EventLines(lines, "replay");
-    ASSERT_EQ(replay.size(), 2u) << Output();
+    ASSERT_EQ(replay.size(), 4u) << Output();
     EXPECT_EQ(replay[0]["what"], "started");
     EXPECT_EQ(replay[0]["kind"], "caught");
     EXPECT_EQ(replay[0]["follows"][0], "Player");
@@ -194,6 +196,10 @@ TEST_F(WindowTest, SeeHowPlaysTheCatchFromAboveAndGivesTheEndScreenBack) {
     EXPECT_FALSE(test::UILine(lines, "ReplayScreen", 1)["shown"]);
     EXPECT_TRUE(test::UILine(lines, "EndScreen", 1)["shown"]);
     EXPECT_TRUE(test::UILine(lines, "SeeHow", 1)["shown"]) << "it can be seen again";
+    // Seen again, Escape (a phone's back key) ends it early as BACK does.
+    EXPECT_EQ(replay[3]["what"], "skipped");
+    EXPECT_FALSE(test::UILine(lines, "ReplayScreen", 2)["shown"]);
+    EXPECT_TRUE(test::UILine(lines, "EndScreen", 2)["shown"]);
     // The button sounded like every button.
     bool clicked = false;
     for (const auto& e : test::EventLines(lines, "button")) clicked = clicked || e["name"] == "SeeHow";
@@ -433,6 +439,25 @@ INSTANTIATE_TEST_SUITE_P(ThreeSizes, AtWindowSize,
                          ::testing::Values(WindowSize{"Landscape1280x720", 1280, 720}, WindowSize{"Landscape910x540", 910, 540},
                                            WindowSize{"Square300x300", 300, 300}),
                          [](const auto& c) { return std::string(c.param.name); });
+
+// A shop of twenty bodies in a landscape window: the mouse turns to the last
+// page with the page bar, taps and buys the last body; the page clear of the rest.
+TEST_F(WindowTest, ALongShopSellsItsLastBodyThroughThePageBar) {
+    const std::string content = test::ContentWithFrogs(dir, 12).string();
+    const std::vector<std::string> shown = {"ShopScreen/Title", "ShopCoins", "Preview",    "ItemName",   "Pages",
+                                            "ShopScreen/BackButton", "ShopItem 16", "ShopItem 17", "ShopItem 18", "ShopItem 19"};
+    ASSERT_EQ(Play("wait-ready\nclick Shop\nwait 0.5\nclick NextPage\nwait 0.2\nclick NextPage\nwait 0.2\n"
+                   "click ShopItem 19\nwait 0.2\nclick ShopItem 19/BuyButton\nwait 0.5\nprint PageNumber\n" +
+                       PrintAll(shown),
+                   "--size 910x540 --content " + content),
+              0)
+        << Output();
+    EXPECT_EQ(test::UILine(lines, "PageNumber")["text"], "3 / 3");
+    EXPECT_EQ(test::UILine(lines, "ItemName")["text"], "Frog 12");
+    EXPECT_EQ(test::UILine(lines, "ShopCoins")["text"], "8099") << "the twelfth frog costs 1900";
+    EXPECT_EQ(LayoutFaults(lines, shown, 910, 540), "");
+    EXPECT_NE(engine::PreferenceStore::Open(prefs)->GetString("SHOP_VALUE", "").find("\"EquipedID\":19"), std::string::npos);
+}
 
 // A match played to its end screen (in a small window: fewer pixels to draw),
 // and the window then dragged to each size: the title, the stars and the

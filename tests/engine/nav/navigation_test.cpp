@@ -156,6 +156,43 @@ TEST_F(NavigationTest, AnAgentStopsAtAnOffMeshLinkUntilTheLinkIsCompleted) {
     EXPECT_NEAR(agent.GetTransform().Position().x, 13, 0.5f);
 }
 
+// A destination given while crossing a link is planned from its far end: the
+// polygons the agent stepped onto the link from may be gone by then.
+TEST_F(NavigationTest, ADestinationGivenOnALinkIsPlannedFromItsFarEndThoughTheNearSideWasRebuilt) {
+    Floor({0, 0, 0}, {6, 0, 6});
+    Floor({12, 0, 0}, {6, 0, 6});
+    engine::SceneObject& from = t.world().CreateObject("JumpFrom");
+    from.GetTransform().SetPosition({2.5f, 0, 0});
+    engine::SceneObject& to = t.world().CreateObject("JumpTo");
+    to.GetTransform().SetPosition({9.5f, 0, 0});
+    t.world().CreateObject("Link").AddComponent<engine::NavLink>().SetEnds(&from.GetTransform(), &to.GetTransform());
+    auto& surface = Surface(kHider);
+    auto& agent = Agent({-2, 0, 0});
+    agent.SetDestination({13, 0, 0});
+    for (int i = 0; i < 300 && !agent.IsOnOffMeshLink(); ++i) t.Step();
+    ASSERT_TRUE(agent.IsOnOffMeshLink());
+
+    engine::LogCapture logs;
+    engine::SceneObject& block = t.world().CreateObject("Block");
+    auto& volume = block.AddComponent<engine::NavModifierVolume>();
+    volume.SetArea(kNotWalkable);
+    volume.SetSize({1, 2, 1});
+    block.GetTransform().SetPosition({-2, 0, -2});  // on the near floor's tile, away from the way
+    surface.UpdateNavMesh();
+    t.Step(3);  // the update has landed
+    agent.SetDestination({12, 0, 2});
+    t.Step(3);
+    EXPECT_TRUE(agent.PathPending());
+    EXPECT_EQ(agent.RemainingDistance(), std::numeric_limits<float>::infinity());
+
+    agent.CompleteOffMeshLink();
+    t.Step();
+    EXPECT_EQ(agent.GetPathStatus(), engine::NavAgent::PathStatus::Complete);
+    for (int i = 0; i < 300 && agent.RemainingDistance() >= 0.3f; ++i) t.Step();
+    EXPECT_LT(glm::length(agent.GetTransform().Position() - Vec3(12, 0, 2)), 0.5f);
+    for (const auto& line : logs.Lines()) EXPECT_EQ(line.level, engine::LogLevel::Info) << line.text;
+}
+
 TEST_F(NavigationTest, LinksFarApartAndOneWayAreFollowed) {
     // Three islands many tiles apart: a teleport from A to B, and one from B to C.
     Floor({0, 0, 0}, {6, 0, 6});

@@ -10,12 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/host/autopilot.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/ui_graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 #include "game/ui/canvas_manager.h"
+#include "tests/support/added_bodies.h"
+#include "tests/support/command_test.h"
 #include "tests/support/match_world.h"
 
 namespace {
@@ -164,6 +168,52 @@ TEST(ScreenLayout, EveryScreenFitsAndNothingOverlapsAtAnyWindowSize) {
     }
     EXPECT_EQ(faults, "");
 }
+
+// A shop of more bodies than the screen holds at once, every page at every
+// size: on the screen, clear of the title, the coins, the preview, the name and
+// the back button, and each cell with its button within a finger's reach.
+class LongShopLayout : public test::CommandTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LongShopLayout, EveryPageFitsAndEveryCellIsReachableAtAnyWindowSize) {
+    const int bodies = GetParam();
+    test::MatchSetup setup;
+    setup.contentRoot = test::ContentWithFrogs(dir, bodies - 8).string();
+    test::MatchWorld t(setup);
+    engine::Autopilot finger(t.world());
+    t.ToReady();
+    for (int i = 0; i < 300 && !finger.PressButton("Shop"); ++i) t.Step();  // once the loading screen has gone
+    t.Step(2);
+    engine::UISystem& ui = *engine::UISystem::Of(t.world());
+    std::string faults;
+    std::vector<int> timesShown(static_cast<size_t>(bodies), 0);
+    for (int page = 1;; ++page) {
+        faults += LayoutFaults(t.world(), "the shop of " + std::to_string(bodies) + " bodies, page " + std::to_string(page));
+        for (const WindowSize& size : kSizes) {
+            ui.SetScreenSize(size.pixels);
+            for (int id = 0; id < bodies; ++id) {
+                const std::string cell = "ShopItem " + std::to_string(id);
+                const engine::UIRect* rect = finger.Find(cell);
+                if (!rect) continue;
+                if (size.pixels == kSizes[0].pixels) ++timesShown[static_cast<size_t>(id)];
+                for (const char* part : {"", "/BuyButton"}) {
+                    const engine::UIRect* target = *part ? finger.Find(cell + part) : rect;
+                    if (target && !finger.Reaches(*target, (target->ScreenMin() + target->ScreenMax()) * 0.5f))
+                        faults += "page " + std::to_string(page) + " at " + size.name + ": " + cell + part + " is out of reach\n";
+                }
+            }
+        }
+        ui.SetScreenSize(kSizes[0].pixels);
+        const engine::UIRect* next = finger.Find("ShopScreen/Pages/NextPage");
+        if (!next || !next->GetComponent<engine::UIButton>()->IsUsable() || page > bodies) break;
+        ASSERT_TRUE(finger.PressButton("ShopScreen/Pages/NextPage"));
+        t.Step();
+    }
+    EXPECT_EQ(faults, "");
+    for (int id = 0; id < bodies; ++id) EXPECT_EQ(timesShown[static_cast<size_t>(id)], 1) << "body " << id << " on one page";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, LongShopLayout, ::testing::Values(9, 20),
+                         [](const auto& c) { return std::to_string(c.param) + "Bodies"; });
 
 // The rule itself: a label put where the HUD's time bar is, or out past the
 // edge, is found.
