@@ -88,6 +88,10 @@ Command WindowCommand() {
     t.Number("--fps", "N",
              "at most N frames a second, for a display whose swap does not wait for the screen (Xvfb, say)",
              f->options.maxFps, 1, 1000);
+    t.Name("--frame-log", "FILE",
+           "a JSON line a frame: its wall time, the world's steps, the scene pass, the screens, the swap, draw calls "
+           "and triangles",
+           f->options.frameLogFile, "a frame log file");
     AddHostFlags(t, f->host, "seconds per frame (default: the clock's; 1/60 with --script or --screenshot)",
                  "--headless");
     AddCommonFlags(t, f->common);

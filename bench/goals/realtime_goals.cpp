@@ -10,7 +10,10 @@
 //    start of that frame to the end of the first frame whose queries no longer
 //    find that ground. Ground still found after a second counts as a second.
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "bench/goals/goals.h"
@@ -34,6 +37,7 @@ using bench::Ms;
 
 struct LevelRun {
     std::vector<double> frameMs, staleMs;
+    std::vector<engine::FrameSteps> steps;  // of each frame
     uint64_t waits = 0;
     int gaveUp = 0;
     std::string error;
@@ -125,6 +129,8 @@ LevelRun PlayInRealTime(const Setup& setup, int level) {
             Clock::time_point since;
         };
         std::vector<Probe> probes;
+        engine::FrameSteps steps;
+        world.SetStepClock(&steps);
         const uint64_t waitsBefore = world.Queue().Waits(engine::kNavigationSource).frames;
         const Clock::time_point begin = Clock::now();
         for (int frame = 0; frame < static_cast<int>(kPlayedSeconds * 60) && SeekersOut(world); ++frame) {
@@ -145,6 +151,7 @@ LevelRun PlayInRealTime(const Setup& setup, int level) {
             world.RunFrame(engine::Time::kDefaultFrameTime);
             const Clock::time_point end = Clock::now();
             run.frameMs.push_back(Ms(end - start));
+            run.steps.push_back(steps);
             std::erase_if(probes, [&](const Probe& p) {
                 const double age = Ms(end - p.since);
                 if (nav->SamplePosition(p.at, 0.1f, 0xffff, nullptr, 0) && age < kGiveUpMs) return false;
@@ -154,8 +161,37 @@ LevelRun PlayInRealTime(const Setup& setup, int level) {
             });
         }
         run.waits = world.Queue().Waits(engine::kNavigationSource).frames - waitsBefore;
+        world.SetStepClock(nullptr);
     }
     return run;
+}
+
+// Where the frames at or above the p99 spent their time: the three dearest
+// parts, as a mean over those frames ("ticks 0.61, autopilot 0.20, ..."); the
+// autopilot is what the frame spent outside the world's steps.
+std::string DearFrames(const LevelRun& run, double p99) {
+    constexpr size_t kParts = engine::FrameSteps::Count + 1;
+    std::array<double, kParts> sum{};
+    int count = 0;
+    for (size_t f = 0; f < run.frameMs.size(); ++f) {
+        if (run.frameMs[f] < p99) continue;
+        ++count;
+        double inWorld = 0;
+        for (size_t i = 0; i < engine::FrameSteps::Count; ++i) {
+            sum[i] += run.steps[f].ms[i];
+            inWorld += run.steps[f].ms[i];
+        }
+        sum[engine::FrameSteps::Count] += run.frameMs[f] - inWorld;
+    }
+    if (count == 0) return "";
+    std::array<size_t, kParts> order{};
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return sum[a] > sum[b]; });
+    const auto name = [](size_t part) { return part < engine::FrameSteps::Count ? engine::FrameSteps::kNames[part] : "autopilot"; };
+    char text[128];
+    std::snprintf(text, sizeof text, "%s %.2f, %s %.2f, %s %.2f", name(order[0]), sum[order[0]] / count, name(order[1]),
+                  sum[order[1]] / count, name(order[2]), sum[order[2]] / count);
+    return text;
 }
 
 }  // namespace
@@ -164,7 +200,7 @@ std::vector<Goal> MeasureRealTime(const Setup& setup) {
     Goal frame{"main-thread frame p99, wall clock, worst level", "ms", 1, 0.5, false};
     Goal stale{"hider surface staleness p95, wall clock, worst level", "ms", 50, 25, false};
     CorePin pin(2);
-    std::string frames, stales, error;
+    std::string frames, stales, dear, error;
     uint64_t waits = 0;
     size_t samples = 0;
     int gaveUp = 0;
@@ -180,6 +216,7 @@ std::vector<Goal> MeasureRealTime(const Setup& setup) {
         char text[64];
         std::snprintf(text, sizeof text, "%s%.2f", frames.empty() ? "" : ", ", p99);
         frames += text;
+        dear += (dear.empty() ? "" : "; ") + DearFrames(run, p99);
         std::snprintf(text, sizeof text, "%s%.1f", stales.empty() ? "" : ", ", p95);
         stales += text;
         waits += run.waits;
@@ -192,7 +229,8 @@ std::vector<Goal> MeasureRealTime(const Setup& setup) {
         return {frame, stale};
     }
     frame.note = "10 s of play from the seekers' release, 60 frames a second, per level: " + frames +
-                 " ms; frames that waited for navigation: " + std::to_string(waits);
+                 " ms; frames that waited for navigation: " + std::to_string(waits) +
+                 "; the frames from the p99 up spent most in (mean ms): " + dear;
     stale.note = "a walking seeker, per level: " + stales + " ms; " + std::to_string(samples) + " steps taken in, " +
                  std::to_string(gaveUp) + " never taken in within a second";
     return {frame, stale};

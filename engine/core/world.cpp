@@ -328,8 +328,15 @@ void World::RunFrame(float frameTime) {
     time_.gameTime += time_.frameTime;
     ++time_.frame;
 
+    FrameSteps* steps = stepClock_;
+    const auto mark = [steps](FrameSteps::Step finished) {
+        if (steps) steps->Mark(finished);
+    };
+    if (steps) steps->Begin();
     queue_.RunDue(time_.frame);                          // 1
+    mark(FrameSteps::Landing);
     for (auto& s : systems_) s->OnInput();        // 2
+    mark(FrameSteps::Input);
     while (time_.physicsTime + Time::kFixedStep <= time_.gameTime + 1e-9) {  // 3
         time_.physicsTime += Time::kFixedStep;
         time_.inPhysicsTick = true;
@@ -337,13 +344,21 @@ void World::RunFrame(float frameTime) {
         for (auto& s : systems_) s->OnPhysicsStep(Time::kFixedStep);
         time_.inPhysicsTick = false;
     }
+    mark(FrameSteps::Physics);
     RunFirstFrameSteps();                                // 4
+    mark(FrameSteps::FirstFrame);
     RunTicks(kTickList);                                 // 5
+    mark(FrameSteps::Ticks);
     queue_.RunDue(time_.frame, MainThreadQueue::Stage::BeforeSequences);
+    mark(FrameSteps::LateLanding);
     sequences_.ResumeDue();                              // 6
+    mark(FrameSteps::Sequences);
     RunTicks(kLateList);                                 // 7
+    mark(FrameSteps::LateTicks);
     for (auto& s : systems_) s->OnRender();       // 8
+    mark(FrameSteps::Render);
     EndOfFrame();                                        // 9
+    mark(FrameSteps::End);
     inFrame_ = false;
 }
 

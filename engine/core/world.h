@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/frame_steps.h"
 #include "engine/core/life_watch.h"
 #include "engine/core/main_thread_queue.h"
 #include "engine/core/random.h"
@@ -101,6 +102,9 @@ public:
     void RunFrame(float frameTime);
     // True from the start of RunFrame to its end.
     bool InFrame() const { return inFrame_; }
+    // Each frame from now on notes the wall time of its steps there (not owned;
+    // null: none, and no clock is read).
+    void SetStepClock(FrameSteps* steps) { stepClock_ = steps; }
 
     // ---- scenes in build order ----
     void SetSceneSource(SceneSource* source) { sceneSource_ = source; }
@@ -228,6 +232,7 @@ private:
     uint64_t layerChanges_ = 0;
     size_t objectCount_ = 0;
     bool inFrame_ = false;
+    FrameSteps* stepClock_ = nullptr;
     TraceSink* trace_ = nullptr;
     std::vector<std::pair<const void*, std::unique_ptr<HeldState>>> states_;  // type -> value
 };

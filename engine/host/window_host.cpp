@@ -3,12 +3,16 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "engine/ads/ad_network.h"
+#include "engine/core/json_writer.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -64,7 +68,10 @@ public:
             error = NoWindowMessage("no video driver but '" + driver + "'");
             return false;
         }
-        SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+        // No SDL_HINT_OPENGL_ES_DRIVER: on X11 an ES context through GLX is handed
+        // over through shared memory when GL draws in software, where EGL writes
+        // every frame down the X socket (half the swap at 540 x 960). SDL falls
+        // back to EGL by itself where GLX cannot make an ES 3 context.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers are handled as fingers
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -133,6 +140,22 @@ struct FrameClock {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 };
+
+// The frame log's line for one frame: wall milliseconds of the whole frame and
+// of its parts, and what the renderer drew.
+void WriteFrameLine(std::FILE* log, int64_t frame, double totalMs, double eventsMs, const FrameSteps& steps,
+                    double swapMs, const RenderStats& drawn) {
+    JsonWriter w;
+    w.BeginObject().Member("frame", frame).Member("ms", totalMs).Member("events", eventsMs);
+    for (size_t i = 0; i < FrameSteps::Count; ++i) w.Member(FrameSteps::kNames[i], steps.ms[i]);
+    w.Member("scenePass", drawn.sceneMilliseconds)
+        .Member("uiPass", drawn.cpuMilliseconds - drawn.sceneMilliseconds)
+        .Member("swap", swapMs)
+        .Member("drawCalls", static_cast<int64_t>(drawn.drawCalls))
+        .Member("triangles", drawn.triangles)
+        .EndObject();
+    std::fprintf(log, "%s\n", w.Text().c_str());
+}
 
 // A tap on a shown ad: the close button closes it, while it is offered.
 void TapAd(AdNetwork& network, const Viewport& viewport, Vec2 uiPoint) {
@@ -233,6 +256,13 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
                             return options.makeAutopilot ? options.makeAutopilot(w, seed, mode, matches) : nullptr;
                         },
                         options.sceneReady, out, [&](int width, int height) { SDL_SetWindowSize(window.Get(), width, height); });
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> frameLog(nullptr, std::fclose);
+    FrameSteps steps;
+    if (!options.frameLogFile.empty()) {
+        frameLog.reset(std::fopen(options.frameLogFile.c_str(), "w"));
+        if (!frameLog) return Fail("cannot write the frame log " + options.frameLogFile + ": " + std::strerror(errno));
+        world.SetStepClock(&steps);
+    }
     const float fixedFrame = options.frameTime > 0 ? options.frameTime : scripted ? Time::kDefaultFrameTime : 0;
     FrameClock clock;
     auto last = std::chrono::steady_clock::now();
@@ -269,6 +299,7 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
         input.Update(ui);
 
         const auto now = std::chrono::steady_clock::now();
+        const double eventsMs = std::chrono::duration<double, std::milli>(now - frameStart).count();
         const float elapsed = std::chrono::duration<float>(now - last).count();
         last = now;
         world.RunFrame(fixedFrame > 0 ? fixedFrame : std::clamp(elapsed, 0.0f, 0.1f));
@@ -282,9 +313,14 @@ int RunWindow(const WindowOptions& options, std::FILE* out) {
             w.BeginObject().Member("event", "screenshot").Member("file", shot).EndObject();
             std::fprintf(out, "%s\n", w.Text().c_str());
         }
+        const auto swapStart = std::chrono::steady_clock::now();
         SDL_GL_SwapWindow(window.Get());
-        clock.frameMs.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
+        const auto frameEnd = std::chrono::steady_clock::now();
+        clock.frameMs.push_back(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
+        if (frameLog)
+            WriteFrameLine(frameLog.get(), static_cast<int64_t>(world.GetTime().frame), clock.frameMs.back(), eventsMs,
+                           steps, std::chrono::duration<double, std::milli>(frameEnd - swapStart).count(),
+                           render.LastFrame());
     }
 
     const double wall = clock.WallSeconds();

@@ -32,6 +32,9 @@ struct WindowOptions {
     // At most this many frames a second (0: no cap), for displays whose swap
     // does not wait for the screen: the frame sleeps out the rest of its time.
     int maxFps = 0;
+    // A line a frame to this file: the frame's wall time and its parts (events,
+    // the world's steps, the swap) and what it drew, to find the dear frames.
+    std::string frameLogFile;
     int width = 540, height = 960;  // window points
     // Seconds a frame; 0: as the clock runs. Scripts and screenshots run at 1/60
     // unless told otherwise, so that they do the same every time.

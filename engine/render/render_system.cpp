@@ -25,6 +25,7 @@ void RenderSystem::OnRender() {
     const AdNetwork* ads = AdNetwork::Of(world_);
     const bool covered = ads && ads->Presentation().has_value();
     if (!covered) scene_.Draw(world_, viewport_, stats);
+    stats.sceneMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     ui_.Draw(world_, viewport_, stats, covered);
     stats.cpuMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -16,6 +16,7 @@ struct RenderStats {
     int drawCalls = 0;
     int64_t triangles = 0;
     double cpuMilliseconds = 0;  // main-thread time spent issuing the frame
+    double sceneMilliseconds = 0;  // of which the 3D pass
 };
 
 }  // namespace engine

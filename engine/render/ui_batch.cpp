@@ -12,35 +12,40 @@ const char* kVertexShader = R"(#version 300 es
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_colour;
-layout(location = 3) in float a_paint;
 uniform vec2 u_viewport;
 out highp vec2 v_uv;
 out vec4 v_colour;
-out float v_paint;
 void main() {
     v_uv = a_uv;
     v_colour = a_colour;
-    v_paint = a_paint;
     gl_Position = vec4(a_position / u_viewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// Both pages are sampled everywhere, so that mipmap selection never sits in a branch.
-const char* kFragmentShader = R"(#version 300 es
+// One fragment shader for each UIPaint, in its order.
+const char* kFragmentShaders[] = {
+    R"(#version 300 es
+precision highp float;
+in vec4 v_colour;
+out vec4 o_colour;
+void main() { o_colour = v_colour; }
+)",
+    R"(#version 300 es
 precision highp float;
 uniform sampler2D u_sprites;
+in highp vec2 v_uv;
+in vec4 v_colour;
+out vec4 o_colour;
+void main() { o_colour = v_colour * texture(u_sprites, v_uv); }
+)",
+    R"(#version 300 es
+precision highp float;
 uniform sampler2D u_glyphs;
 in highp vec2 v_uv;
 in vec4 v_colour;
-in float v_paint;
 out vec4 o_colour;
-void main() {
-    vec4 sprite = texture(u_sprites, v_uv);
-    float glyph = texture(u_glyphs, v_uv).r;
-    vec4 taken = v_paint > 1.5 ? vec4(glyph) : (v_paint > 0.5 ? sprite : vec4(1.0));
-    o_colour = v_colour * taken;
-}
-)";
+void main() { o_colour = v_colour * texture(u_glyphs, v_uv).r; }
+)"};
 
 constexpr size_t kMostVertices = 3 * 20000;  // a flush before the buffer grows past this
 
@@ -49,21 +54,24 @@ constexpr size_t kMostVertices = 3 * 20000;  // a flush before the buffer grows 
 UIBatch::~UIBatch() {
     if (buffer_) glDeleteBuffers(1, &buffer_);
     if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
-    if (program_) glDeleteProgram(program_);
+    for (GLuint program : programs_)
+        if (program) glDeleteProgram(program);
 }
 
 bool UIBatch::Init(std::string& error) {
-    if (program_) return true;
-    std::string compileError;
-    program_ = CompileProgram(kVertexShader, kFragmentShader, compileError);
-    if (!program_) {
-        error = "UI shader: " + compileError;
-        return false;
+    if (programs_[0]) return true;
+    for (size_t paint = 0; paint < kPaints; ++paint) {
+        std::string compileError;
+        programs_[paint] = CompileProgram(kVertexShader, kFragmentShaders[paint], compileError);
+        if (!programs_[paint]) {
+            error = "UI shader: " + compileError;
+            return false;
+        }
+        viewportUniforms_[paint] = glGetUniformLocation(programs_[paint], "u_viewport");
+        glUseProgram(programs_[paint]);
+        if (const GLint sprites = glGetUniformLocation(programs_[paint], "u_sprites"); sprites >= 0) glUniform1i(sprites, 0);
+        if (const GLint glyphs = glGetUniformLocation(programs_[paint], "u_glyphs"); glyphs >= 0) glUniform1i(glyphs, 1);
     }
-    viewportUniform_ = glGetUniformLocation(program_, "u_viewport");
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "u_sprites"), 0);
-    glUniform1i(glGetUniformLocation(program_, "u_glyphs"), 1);
 
     glGenVertexArrays(1, &vertexArray_);
     glGenBuffers(1, &buffer_);
@@ -77,8 +85,6 @@ bool UIBatch::Init(std::string& error) {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(UIBatchVertex, u)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(UIBatchVertex, r)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(UIBatchVertex, paint)));
     glBindVertexArray(0);
     const std::string glErrors = TakeGlErrors();
     if (!glErrors.empty()) {
@@ -100,12 +106,17 @@ void UIBatch::Begin(const Viewport& viewport) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(0, 0, viewport.width, viewport.height);
-    glUseProgram(program_);
-    glUniform2f(viewportUniform_, static_cast<float>(viewport.width), static_cast<float>(viewport.height));
+    for (size_t paint = 0; paint < kPaints; ++paint) {
+        glUseProgram(programs_[paint]);
+        glUniform2f(viewportUniforms_[paint], static_cast<float>(viewport.width), static_cast<float>(viewport.height));
+    }
     vertices_.clear();
+    runs_.clear();
 }
 
 void UIBatch::Add(const UIBatchVertex& a, const UIBatchVertex& b, const UIBatchVertex& c) {
+    const auto paint = static_cast<UIPaint>(a.paint);
+    if (runs_.empty() || runs_.back().paint != paint) runs_.push_back({paint, vertices_.size()});
     vertices_.push_back(a);
     vertices_.push_back(b);
     vertices_.push_back(c);
@@ -115,17 +126,21 @@ bool UIBatch::Full() const { return vertices_.size() >= kMostVertices; }
 
 void UIBatch::Flush(RenderStats& stats) {
     if (vertices_.empty()) return;
-    glUseProgram(program_);
     glBindVertexArray(vertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
     // A fresh store each time: the driver need not wait for the last draw to finish with it.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(UIBatchVertex)), vertices_.data(),
                  GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    for (size_t r = 0; r < runs_.size(); ++r) {
+        const size_t end = r + 1 < runs_.size() ? runs_[r + 1].first : vertices_.size();
+        glUseProgram(programs_[static_cast<size_t>(runs_[r].paint)]);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(runs_[r].first), static_cast<GLsizei>(end - runs_[r].first));
+    }
     glBindVertexArray(0);
-    stats.drawCalls += 1;
+    stats.drawCalls += static_cast<int>(runs_.size());
     stats.triangles += static_cast<int64_t>(vertices_.size() / 3);
     vertices_.clear();
+    runs_.clear();
 }
 
 void UIBatch::End(RenderStats& stats) {

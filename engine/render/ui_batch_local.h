@@ -1,10 +1,14 @@
 #pragma once
-// The UI's one shader and its vertex stream: triangles in UI pixels, each
-// vertex with a premultiplied colour and what it takes from the textures (none,
-// the sprite page on unit 0, or the glyph page's coverage on unit 1). Triangles
-// gather until Flush(), which draws them in one call. Needs a current GL context
-// for its whole life.
+// The UI's shaders and its vertex stream: triangles in UI pixels, each vertex
+// with a premultiplied colour and what it takes from the textures (none, the
+// sprite page on unit 0, or the glyph page's coverage on unit 1). Triangles
+// gather until Flush(), which sends them at once and draws each run of the same
+// paint with that paint's shader: a plain colour samples no texture, which on
+// a software rasterizer makes a full-screen backdrop several times cheaper.
+// Needs a current GL context for its whole life.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,9 +45,17 @@ public:
     bool Full() const;  // time to flush before adding more
 
 private:
-    GLuint program_ = 0, vertexArray_ = 0, buffer_ = 0;
-    GLint viewportUniform_ = -1;
+    // Where a run of triangles of one paint starts in vertices_.
+    struct Run {
+        UIPaint paint;
+        size_t first;
+    };
+    static constexpr size_t kPaints = 3;
+    std::array<GLuint, kPaints> programs_{};
+    std::array<GLint, kPaints> viewportUniforms_{-1, -1, -1};
+    GLuint vertexArray_ = 0, buffer_ = 0;
     std::vector<UIBatchVertex> vertices_;
+    std::vector<Run> runs_;
     bool depthTest_ = false, cullFace_ = false, blend_ = false;
     GLboolean depthMask_ = GL_TRUE;
 };

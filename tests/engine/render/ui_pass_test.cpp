@@ -283,16 +283,41 @@ TEST_F(UIPassTest, AnInactiveScreenDrawsNothingUntilItIsShown) {
     EXPECT_EQ(lit(Draw()), 50 * 50);
 }
 
-TEST_F(UIPassTest, AScreenOfSpritesAndTextIsOneDrawCall) {
-    std::string children;
-    for (int i = 0; i < 6; ++i)
-        children += (i ? "," : "") + Element("Cell" + std::to_string(i), 10 + 30 * i, 20, 28, 60,
-                                             R"({"type": "UIImage", "sprite": ")" + std::string(i % 2 ? "button" : "star") + R"("})",
+// A screen is sent to GL at once and drawn in one call per run of the same
+// paint (plain colour, sprite, text), each with a shader that samples only what
+// that paint needs.
+TEST_F(UIPassTest, AScreenDrawsEachRunOfOnePaintInOneCall) {
+    std::string sprites, labelled;
+    for (int i = 0; i < 6; ++i) {
+        const std::string image = R"({"type": "UIImage", "sprite": ")" + std::string(i % 2 ? "button" : "star") + R"("})";
+        sprites += (i ? "," : "") + Element("Cell" + std::to_string(i), 10 + 30 * i, 20, 28, 60, image);
+        labelled += (i ? "," : "") + Element("Cell" + std::to_string(i), 10 + 30 * i, 20, 28, 60, image,
                                              R"(, "children": [)" + Element("Label", 0, 0, 28, 20, R"({"type": "TextLabel", "text": "7"})") + "]");
-    Load(children);
+    }
+    Load(sprites);
     Draw();
-    EXPECT_EQ(stats.drawCalls, 1);
+    EXPECT_EQ(stats.drawCalls, 1) << "six sprites of one page";
+    Load(labelled);
+    Draw();
+    EXPECT_EQ(stats.drawCalls, 12) << "sprite, text, sprite, text...";
     EXPECT_GT(stats.triangles, 6 * 2 + 6 * 2);
+}
+
+// Runs of different paints, one over the other, still blend in drawing order.
+TEST_F(UIPassTest, PlainColourSpritesAndTextBlendInDrawingOrder) {
+    Load(Element("Blue", 0, 0, 200, 200, R"({"type": "UIImage", "color": [0, 0, 1, 1]})") + "," +
+         Element("Sprite", 40, 40, 120, 120, R"({"type": "UIImage", "sprite": "rounded", "color": [1, 1, 1, 1]})") + "," +
+         Element("Text", 40, 40, 120, 60, R"({"type": "TextLabel", "text": "HHH", "fontSize": 60, "color": [1, 0, 0, 1]})") +
+         "," + Element("Veil", 100, 100, 100, 100, R"({"type": "UIImage", "color": [0, 1, 0, 0.5]})"));
+    const engine::Image image = Draw();
+    EXPECT_TRUE(Near(At(image, 20, 20), {0, 0, 1, 1})) << "the plain colour under everything";
+    EXPECT_TRUE(Near(At(image, 70, 130), {1, 1, 1, 1})) << "the sprite over it";
+    EXPECT_TRUE(Near(At(image, 130, 130), {0.5f, 1, 0.5f, 1}, 0.05f)) << "the veil over the sprite";
+    EXPECT_TRUE(Near(At(image, 180, 180), {0, 0.5f, 0.5f, 1}, 0.05f)) << "the veil over the plain colour";
+    int red = 0;
+    for (int y = 40; y < 100; ++y)
+        for (int x = 40; x < 100; ++x) red += Near(At(image, x, y), {1, 0, 0, 1});
+    EXPECT_GT(red, 20) << "the text over the sprite";
 }
 
 // ---- the test ad ----
