@@ -7,11 +7,12 @@
 
 namespace engine {
 
-namespace detail {
+namespace {
 thread_local LifeWatch* activeLifeWatch = nullptr;
 }
 
-void SetActiveLifeWatch(LifeWatch* watch) { detail::activeLifeWatch = watch; }
+void SetActiveLifeWatch(LifeWatch* watch) { activeLifeWatch = watch; }
+LifeWatch* ActiveLifeWatch() { return activeLifeWatch; }
 
 void CheckLiving(const Component& component, const char* step) {
     LifeWatch* watch = ActiveLifeWatch();

@@ -27,10 +27,10 @@ public:
 // any more, so the watch goes with the thread, whose match it is.
 void SetActiveLifeWatch(LifeWatch* watch);
 
-namespace detail {
-extern thread_local LifeWatch* activeLifeWatch;
-}
-inline LifeWatch* ActiveLifeWatch() { return detail::activeLifeWatch; }
+// Out of line: the thread's watch is read only where it is defined (a
+// thread_local reached from other files went through a wrapper that the
+// undefined-behaviour checker took for a null load).
+LifeWatch* ActiveLifeWatch();
 
 // Tells the watch when `component` may not run `step`: its object is out of
 // the world, destroyed or asked to be. Hiding and the destroy step itself are
