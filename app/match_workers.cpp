@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/helper_threads.h"
 #include "engine/core/log.h"
 
 namespace app {
@@ -39,10 +40,9 @@ bool RunMatchWorkers(size_t first, size_t last, int jobs, const PlayTask& play, 
         }
     };
     const size_t workers = std::min(last > first ? last - first : 0, static_cast<size_t>(std::max(1, jobs)));
-    std::vector<std::thread> threads;
-    for (size_t j = 1; j < workers; ++j) threads.emplace_back(work, j);
+    engine::HelperThreads threads(workers > 1 ? workers - 1 : 0, work);
     work(0);
-    for (std::thread& t : threads) t.join();
+    threads.Join();
     return error.empty();
 }
 

@@ -98,17 +98,29 @@ void AdNetworkCore::Commit(const ScheduledAdEvent& e) {
 void AdNetworkCore::Hand(Batch batch) {
     {
         std::lock_guard lock(mutex_);
-        batches_.push_back(std::move(batch));
-        if (!thread_.joinable()) thread_ = std::thread([this, route = log::CurrentRoute()] {
-                const log::RouteScope scope(route);
-                RaiseLoop();
-            });
+        if (!thread_.joinable() && !noThread_) {
+            try {
+                thread_ = std::thread([this, route = log::CurrentRoute()] {
+                    const log::RouteScope scope(route);
+                    RaiseLoop();
+                });
+            } catch (const std::system_error& e) {
+                log::Warning(std::string("the ad network's thread could not start (") + e.what() +
+                             "): its events are raised on the caller's thread");
+                noThread_ = true;
+            }
+        }
+        if (!noThread_) {
+            batches_.push_back(std::move(batch));
+            wake_.notify_one();
+            return;
+        }
     }
-    wake_.notify_one();
+    // What lands is the same either way: everything lands under the batch's ticket.
+    Raise(batch);
 }
 
 void AdNetworkCore::RaiseLoop() {
-    MainThreadQueue& queue = world_.Queue();
     for (;;) {
         Batch batch;
         {
@@ -118,29 +130,34 @@ void AdNetworkCore::RaiseLoop() {
             batch = std::move(batches_.front());
             batches_.pop_front();
         }
-        // Everything posted from here on, by the network or by the handlers, is
-        // collected and lands under the batch's ticket, in the order it was posted.
-        std::vector<MainThreadQueue::Work> work;
-        {
-            PostCapture capture(work);
-            for (Delivery& d : batch.deliveries) {
-                queue.Post([this, e = d.event] { Commit(e); });
-                for (auto& call : d.calls) {
-                    try {
-                        call();
-                    } catch (const std::exception& ex) {
-                        queue.Post([what = std::string(ex.what())] {
-                            log::Error("an ad event handler failed on the ad network's thread: " + what);
-                        });
-                    }
+        Raise(batch);
+    }
+}
+
+void AdNetworkCore::Raise(Batch& batch) {
+    MainThreadQueue& queue = world_.Queue();
+    // Everything posted from here on, by the network or by the handlers, is
+    // collected and lands under the batch's ticket, in the order it was posted.
+    std::vector<MainThreadQueue::Work> work;
+    {
+        PostCapture capture(work);
+        for (Delivery& d : batch.deliveries) {
+            queue.Post([this, e = d.event] { Commit(e); });
+            for (auto& call : d.calls) {
+                try {
+                    call();
+                } catch (const std::exception& ex) {
+                    queue.Post([what = std::string(ex.what())] {
+                        log::Error("an ad event handler failed on the ad network's thread: " + what);
+                    });
                 }
             }
         }
-        queue.Fulfil(batch.ticket, [work = std::move(work)] {
-            for (const auto& w : work)
-                if (w) w();
-        });
     }
+    queue.Fulfil(batch.ticket, [work = std::move(work)] {
+        for (const auto& w : work)
+            if (w) w();
+    });
 }
 
 }  // namespace engine

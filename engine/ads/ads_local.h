@@ -110,6 +110,7 @@ private:
     // ---- the network's thread ----
     void Hand(Batch batch);
     void RaiseLoop();
+    void Raise(Batch& batch);  // calls the batch's handlers, hands their work back under its ticket
 
     World& world_;
     std::map<Key, ScheduledAdEvent> schedule_;
@@ -120,6 +121,7 @@ private:
     std::condition_variable wake_;
     std::deque<Batch> batches_;
     bool stopping_ = false;
+    bool noThread_ = false;  // the machine refused the thread: batches are raised where they are handed
     std::thread thread_;
 };
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/core/helper_threads.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_build_cache_local.h"
@@ -356,10 +357,9 @@ void NavMeshSurface::BuildNavMesh() {
             }
         };
         const size_t helpers = std::min<size_t>(all.size() / 4, std::max(1u, std::thread::hardware_concurrency()) - 1);
-        std::vector<std::thread> threads;
-        for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+        HelperThreads threads(helpers, [&](size_t) { work(); });
         work();
-        for (auto& t : threads) t.join();
+        threads.Join();
         auto keep = std::make_shared<BuiltSurface>();
         keep->config = cfg;
         keep->geometry = soup;

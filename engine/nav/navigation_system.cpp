@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 
 #include "engine/nav/nav_local.h"
 #include "engine/nav/nav_router_local.h"
@@ -14,10 +15,18 @@ namespace engine {
 
 NavigationSystem::NavigationSystem(World& world, const ProjectSettings& settings,
                                    std::shared_ptr<BuiltSurfaceCache> surfaces)
-    : world_(world), settings_(settings), builtSurfaces_(surfaces ? std::move(surfaces) : MakeBuiltSurfaceCache()), worker_([this, route = log::CurrentRoute()] {
-          const log::RouteScope scope(route);  // the world's lines, wherever they are written
-          WorkerLoop();
-      }) {}
+    : world_(world), settings_(settings), builtSurfaces_(surfaces ? std::move(surfaces) : MakeBuiltSurfaceCache()) {
+    try {
+        worker_ = std::thread([this, route = log::CurrentRoute()] {
+            const log::RouteScope scope(route);  // the world's lines, wherever they are written
+            WorkerLoop();
+        });
+    } catch (const std::system_error& e) {
+        // A machine out of threads: each update is built by the frame it is due in.
+        log::Warning(std::string("the navigation worker could not start (") + e.what() +
+                     "): navigation updates are built on the main thread");
+    }
+}
 
 NavigationSystem::~NavigationSystem() {
     {
@@ -25,7 +34,7 @@ NavigationSystem::~NavigationSystem() {
         stopping_ = true;
     }
     wake_.notify_all();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
 }
 
 NavigationSystem& InstallNavigation(World& world, const ProjectSettings& settings,

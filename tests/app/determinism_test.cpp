@@ -2,7 +2,12 @@
 // played twice, and the simulator's trace hashes on one worker or several.
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +83,39 @@ TEST_F(DeterminismTest, TheSimulatorsTraceHashesDoNotDependOnTheWorkers) {
     EXPECT_NE(TraceHashes(Hideseek("sim --level 0 --mode both --matches 2 --seed 22 --json --jobs 3").out), hashes);
     const Outcome table = Hideseek("sim --level 0 --mode both --matches 2 --seed 21 --jobs 2");
     for (const std::string& h : hashes) EXPECT_NE(table.out.find("trace hash           " + h), std::string::npos) << table.out;
+}
+
+// What is left of a run's output once its log lines and trace hashes are taken out.
+std::string WithoutLogsAndHashes(const std::string& text) {
+    static const std::regex hash(R"("traceHash": ?"[0-9a-f]+")");
+    std::string kept;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(R"("event":"log")") == std::string::npos) kept += std::regex_replace(line, hash, "") + "\n";
+    return kept;
+}
+
+// A machine at its limit of threads (a container under load) refuses each new
+// one: the helpers, the navigation worker and the ad network's thread are not
+// there, and the same matches are played, with a warning each, on the threads
+// there are.
+TEST_F(DeterminismTest, AMachineThatRefusesNewThreadsPlaysTheSameMatches) {
+    if (::getuid() != 0 || std::system("command -v setpriv >/dev/null && command -v prlimit >/dev/null") != 0)
+        GTEST_SKIP() << "needs root and util-linux's setpriv and prlimit to run the game as a user with one thread";
+    std::filesystem::permissions(dir, std::filesystem::perms::all);  // nobody keeps its saved data here
+    // (The leak checker of a sanitized build needs a thread of its own at exit.)
+    const std::string noThreads = "env ASAN_OPTIONS=detect_leaks=0 setpriv --reuid=65534 --regid=65534 --clear-groups prlimit --nproc=1 ";
+    for (const std::string& args : {std::string("--headless --level 2 --mode hider --seed 9 --trace --quiet"),
+                                    std::string("sim --level 2 --mode both --matches 2 --seed 21 --json --jobs 3")}) {
+        std::filesystem::remove(prefs);
+        const Outcome free = Hideseek(args + " --prefs " + prefs);
+        std::filesystem::remove(prefs);
+        const Outcome held = Hideseek(args + " --prefs " + prefs, 290, noThreads);
+        ASSERT_EQ(free.status, 0) << args << ": " << free.err;
+        ASSERT_EQ(held.status, 0) << args << ": " << held.err;
+        EXPECT_NE((held.out + held.err).find("could not start"), std::string::npos) << args << ": no thread was refused";
+        EXPECT_EQ(WithoutLogsAndHashes(free.out), WithoutLogsAndHashes(held.out)) << args;
+    }
 }
 
 }  // namespace

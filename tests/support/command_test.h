@@ -34,10 +34,11 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     // Runs `hideseek ARGS`, its output and errors kept; stopped after `seconds` (status 124).
-    Outcome Hideseek(const std::string& args, int seconds = 290) {
+    // `wrapper` is a command that runs the game in its place (a changed user, limits).
+    Outcome Hideseek(const std::string& args, int seconds = 290, const std::string& wrapper = "") {
         const std::string out = (dir / "out").string(), err = (dir / "err").string();
-        const std::string cmd = "timeout " + std::to_string(seconds) + " " + std::string(HIDESEEK_BINARY) + " " + args +
-                                " >" + out + " 2>" + err;
+        const std::string cmd = "timeout " + std::to_string(seconds) + " " + wrapper + std::string(HIDESEEK_BINARY) + " " +
+                                args + " >" + out + " 2>" + err;
         const int raw = std::system(cmd.c_str());
         return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
     }
