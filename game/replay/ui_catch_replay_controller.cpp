@@ -16,10 +16,6 @@
 
 namespace {
 
-void ClickSound(engine::World& world) {
-    if (auto audio = AudioManager::Instance(world)) audio->PlayBtnClickSound();
-}
-
 void TraceScreen(const engine::World& world, const char* name, bool shown) {
     engine::TraceEvent(world, "screen", [&](engine::JsonWriter& w) {
         w.Member("screen", name);
@@ -66,7 +62,7 @@ void UICatchReplayController::NoteEndOfMatch() {
 }
 
 void UICatchReplayController::btnSeeHow_Click() {
-    ClickSound(GetWorld());
+    AudioManager::PlayBtnClickSound(GetWorld());
     if (stage_) return;
     std::string error;
     if (!PrepareCatchReplay(GetWorld(), replay_, error, 4, nullptr, standing_ ? &*standing_ : nullptr)) {
@@ -109,7 +105,7 @@ void UICatchReplayController::btnSeeHow_Click() {
 }
 
 void UICatchReplayController::btnBack_click() {
-    ClickSound(GetWorld());
+    AudioManager::PlayBtnClickSound(GetWorld());
     Finish("skipped");
 }
 

@@ -30,6 +30,10 @@ public:
     void PlaySound(const engine::AudioClipRef& clip);
     void PlayNPCDieSound();    // at volume 1.0
     void PlayBtnClickSound();  // at volume 0.5
+    // The buttons' click, in a scene that has an AudioManager (a screen may stand without one).
+    static void PlayBtnClickSound(engine::World& world) {
+        if (const auto& audio = Instance(world)) audio->PlayBtnClickSound();
+    }
 
     // ---- the match's cues, on their own player ----
     void PlayCountStartSound(bool isGo);  // a second of the head start, or the seekers let go

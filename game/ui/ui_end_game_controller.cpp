@@ -12,12 +12,6 @@
 #include "game/ui/mobile_reward_video_ad.h"
 #include "game/ui/player_pref_manager.h"
 
-namespace {
-void ClickSound(engine::World& world) {
-    if (auto audio = AudioManager::Instance(world)) audio->PlayBtnClickSound();
-}
-}  // namespace
-
 void UIEndGameController::ShowEndGame(bool isWin, int countStar) {
     ShowStar(countStar);
     _gobjWingamePanel->SetActive(isWin);
@@ -44,17 +38,17 @@ void UIEndGameController::LoadNextLevel() {
 }
 
 void UIEndGameController::btnReplay_Click() {
-    ClickSound(GetWorld());
+    AudioManager::PlayBtnClickSound(GetWorld());
     GetWorld().LoadScene(PlayerPrefManager::Level(GetWorld()));
 }
 
 void UIEndGameController::btnNextLevel_Click() {
-    ClickSound(GetWorld());
+    AudioManager::PlayBtnClickSound(GetWorld());
     LoadNextLevel();
 }
 
 void UIEndGameController::btnShowVideo_Click() {
-    ClickSound(GetWorld());
+    AudioManager::PlayBtnClickSound(GetWorld());
     if (auto audio = AudioManager::Instance(GetWorld())) audio->PauseMusicbackground(true);
     // The actions reach this screen through a weak reference: the video may end
     // after the screen has gone with its scene.

@@ -66,5 +66,5 @@ void UIGamePlayController::SetActiveJoyStick(bool isAcive) { _joyStickGObj->SetA
 
 void UIGamePlayController::btnSetting_Click() {
     CanvasManager::Instance(GetWorld())->ShowSettingPanel(true);
-    AudioManager::Instance(GetWorld())->PlayBtnClickSound();
+    AudioManager::PlayBtnClickSound(GetWorld());
 }

@@ -29,7 +29,7 @@ void UISettingController::btnSound_Click() {
     AudioManager::Instance(GetWorld())->ActiveSoundPlayer(_settingData.IsSoundOn);
     _imageSondbtnOn->SetActive(_settingData.IsSoundOn);
     PlayerPrefManager::SetSettingData(GetWorld(), _settingData);
-    AudioManager::Instance(GetWorld())->PlayBtnClickSound();  // heard only when sound has just come on
+    AudioManager::PlayBtnClickSound(GetWorld());  // heard only when sound has just come on
 }
 
 void UISettingController::btnMusic_Click() {
@@ -37,7 +37,7 @@ void UISettingController::btnMusic_Click() {
     AudioManager::Instance(GetWorld())->ActiveMusicPlayer(_settingData.IsMusicOn);
     _imageMusicbtnOn->SetActive(_settingData.IsMusicOn);
     PlayerPrefManager::SetSettingData(GetWorld(), _settingData);
-    AudioManager::Instance(GetWorld())->PlayBtnClickSound();
+    AudioManager::PlayBtnClickSound(GetWorld());
 }
 
 void UISettingController::btnBack_click() {
@@ -46,7 +46,7 @@ void UISettingController::btnBack_click() {
         w.Member("shown", false);
     });
     Object().SetActive(false);
-    AudioManager::Instance(GetWorld())->PlayBtnClickSound();
+    AudioManager::PlayBtnClickSound(GetWorld());
 }
 
 void UISettingController::btnCone_Click() {
@@ -54,5 +54,5 @@ void UISettingController::btnCone_Click() {
     PlayerPrefManager::ConePalette(GetWorld(), _isConeClear ? 1 : 0);
     if (_imageConebtnOn) _imageConebtnOn->SetActive(_isConeClear);
     FieldOfView::UseClearPaletteEverywhere(GetWorld(), _isConeClear);
-    AudioManager::Instance(GetWorld())->PlayBtnClickSound();
+    AudioManager::PlayBtnClickSound(GetWorld());
 }

@@ -11,10 +11,6 @@
 
 namespace {
 
-void ClickSound(engine::World& world) {
-    if (auto audio = AudioManager::Instance(world)) audio->PlayBtnClickSound();
-}
-
 // The list's content area pages its cells when it is a paged grid.
 engine::UIPagedGrid* PagesOf(const engine::Ref<engine::Transform>& content) {
     return content ? content->Object().GetComponent<engine::UIPagedGrid>() : nullptr;
@@ -128,7 +124,7 @@ void UIShopController::ItemClick(int id) {
 }
 
 void UIShopController::BuyItemClick(int id) {
-    ClickSound(GetWorld());
+    AudioManager::PlayBtnClickSound(GetWorld());
     if (IsLocked(id)) return;
     ShopItem& cell = *Cell(id);
     const int cost = cell.GetShopItemData().Cost;
@@ -145,7 +141,7 @@ void UIShopController::BuyItemClick(int id) {
 }
 
 void UIShopController::SelectItemClick(int id) {
-    ClickSound(GetWorld());
+    AudioManager::PlayBtnClickSound(GetWorld());
     if (IsLocked(id)) return;
     if (ShopItem* equipped = Cell(_shopSaveData.EquipedID)) equipped->ShopItemUnequiped();
     Cell(id)->ShopItemEquiped();
@@ -157,16 +153,16 @@ void UIShopController::SelectItemClick(int id) {
 }
 
 void UIShopController::btnPreviousPage_Click() {
-    ClickSound(GetWorld());
+    AudioManager::PlayBtnClickSound(GetWorld());
     if (engine::UIPagedGrid* pages = PagesOf(_transfListItemContent)) pages->PreviousPage();
 }
 
 void UIShopController::btnNextPage_Click() {
-    ClickSound(GetWorld());
+    AudioManager::PlayBtnClickSound(GetWorld());
     if (engine::UIPagedGrid* pages = PagesOf(_transfListItemContent)) pages->NextPage();
 }
 
 void UIShopController::btnBack_Click() {
-    ClickSound(GetWorld());
+    AudioManager::PlayBtnClickSound(GetWorld());
     Object().SetActive(false);
 }

@@ -9,20 +9,20 @@ void UIStartController::OnFirstFrame() { _textLevelName->SetText(GetWorld().Acti
 
 void UIStartController::btnHide_Click() {
     GameManager::Instance(GetWorld())->StartGame(GameMode::HIDER);
-    AudioManager::Instance(GetWorld())->PlayBtnClickSound();
+    AudioManager::PlayBtnClickSound(GetWorld());
 }
 
 void UIStartController::btnSeek_Click() {
     GameManager::Instance(GetWorld())->StartGame(GameMode::SEEKER);
-    AudioManager::Instance(GetWorld())->PlayBtnClickSound();
+    AudioManager::PlayBtnClickSound(GetWorld());
 }
 
 void UIStartController::btnShop_Click() {
     CanvasManager::Instance(GetWorld())->ShowShopPanel(true);
-    AudioManager::Instance(GetWorld())->PlayBtnClickSound();
+    AudioManager::PlayBtnClickSound(GetWorld());
 }
 
 void UIStartController::btnSetting_Click() {
     CanvasManager::Instance(GetWorld())->ShowSettingPanel(true);
-    AudioManager::Instance(GetWorld())->PlayBtnClickSound();
+    AudioManager::PlayBtnClickSound(GetWorld());
 }
