@@ -9,8 +9,10 @@
 // saved data (a copy in memory of the recorded world's as it stands, so nothing
 // is written twice; what a scene saves, the level's index, first coins, a
 // setting or a body, decides nothing that it plays) and its scene managers are
-// not the recorded world's. The lines it logs on its thread are kept here
-// instead of going out, so play it on one thread from start to end.
+// not the recorded world's. The lines it logs while it starts, plays a frame or
+// goes are kept here instead of going out; between those the thread's lines
+// go their usual way, so a re-run may be played a few frames at a time beside
+// the recorded world on its thread.
 
 #include <cstdint>
 #include <memory>
@@ -56,7 +58,7 @@ private:
     std::unique_ptr<PreferenceStore> savedCopy_;
     TraceSink* trace_ = nullptr;
     std::vector<std::string> errors_;
-    std::unique_ptr<log::Diversion> diversion_;
+    log::Sink keepErrors_;  // what the re-run's lines go to while it runs
     std::unique_ptr<World> world_;  // last: it goes first, while its saved data and log are still in place
     size_t played_ = 0;
     size_t nextPointer_ = 0, nextBack_ = 0, nextScreenSize_ = 0;

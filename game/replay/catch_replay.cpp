@@ -1,7 +1,9 @@
 #include "game/replay/catch_replay.h"
 
+#include <chrono>
 #include <cstdio>
 #include <deque>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -116,101 +118,142 @@ CatchReplayKind CatchReplayOffered(engine::World& world) {
     return CatchReplayKind::None;
 }
 
-bool PrepareCatchReplay(engine::World& world, CatchReplay& out, std::string& error, double seconds,
-                        CatchReplayCost* cost, const MatchStanding* standing) {
-    out = CatchReplay{};
-    out.kind = CatchReplayOffered(world);
-    if (out.kind == CatchReplayKind::None) {
-        error = "the match did not end with the player caught or with hiders left when the clock ran out";
-        return false;
+// The match played again, and what is taken from it as it plays.
+struct CatchReplayPreparation::Run {
+    explicit Run(engine::World& world) : rerun(world) { rerun.SetTrace(&watch); }
+    CatchWatch watch;
+    engine::SceneRerun rerun;  // after the watch: its world traces to it until it goes
+    std::deque<Sample> window;  // the samples of the last `seconds` before the end
+    std::vector<std::string> names;  // of the cast, in sample order
+    std::vector<std::string> hidersLeft;
+    uint64_t endFrame = 0;
+};
+
+CatchReplayPreparation::CatchReplayPreparation(engine::World& world, double seconds, const MatchStanding* standing)
+    : world_(world), seconds_(seconds) {
+    result_.kind = CatchReplayOffered(world);
+    if (result_.kind == CatchReplayKind::None) {
+        error_ = "the match did not end with the player caught or with hiders left when the clock ran out";
+        done_ = true;
+        return;
     }
     const engine::SceneRecorder* recorder = engine::SceneRecorder::Of(world);
     if (!recorder || recorder->Recording().Frames() == 0) {
-        error = "the match was not recorded";
-        return false;
+        error_ = "the match was not recorded";
+        done_ = true;
+        return;
     }
-    const MatchStanding now = standing ? MatchStanding{} : WhereTheMatchStands(world);
-    const MatchStanding& target = standing ? *standing : now;
+    target_ = standing ? *standing : WhereTheMatchStands(world);
     const uint64_t loadFrame = recorder->Recording().time.frame;
-    if (target.frame < loadFrame || target.frame - loadFrame > recorder->Recording().Frames()) {
-        error = "frame " + std::to_string(target.frame) + " is not one of the recorded scene's";
+    if (target_.frame < loadFrame || target_.frame - loadFrame > recorder->Recording().Frames()) {
+        error_ = "frame " + std::to_string(target_.frame) + " is not one of the recorded scene's";
+        done_ = true;
+        return;
+    }
+    frames_ = static_cast<size_t>(target_.frame - loadFrame);
+    cost_.recordingBytes = recorder->Recording().Bytes();
+}
+
+CatchReplayPreparation::~CatchReplayPreparation() = default;
+
+bool CatchReplayPreparation::Advance(double wallSeconds) {
+    if (done_) return true;
+    using Clock = std::chrono::steady_clock;
+    const bool unbounded = !(wallSeconds < 3600);
+    const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(unbounded ? 0.0 : wallSeconds));
+    if (!run_) {
+        run_ = std::make_unique<Run>(world_);
+        if (!run_->rerun.Start(error_)) {
+            run_.reset();
+            done_ = true;
+            return true;
+        }
+    }
+    Run& r = *run_;
+    engine::World& again = r.rerun.GetWorld();
+    std::vector<const NPCController*> cast;
+    do {
+        if (r.rerun.FramesPlayed() >= frames_ || !r.rerun.StepFrame()) {
+            Conclude();
+            return true;
+        }
+        const GameManager* gm = GameManager::Instance(again).Get();
+        if (!gm || r.endFrame) continue;
+        cast = Characters(*gm);
+        Sample next;
+        if (!r.window.empty() && r.window.front().time < again.GetTime().gameTime - seconds_ - 1e-6) {
+            next = std::move(r.window.front());
+            r.window.pop_front();
+        }
+        TakeSample(again, cast, next);
+        r.window.push_back(std::move(next));
+        if (gm->GameStatus() != GameState::ENDGAME) continue;
+        r.endFrame = again.GetTime().frame;
+        for (const NPCController* c : cast) r.names.push_back(match_trace::NameOf(c));
+        for (const auto& hider : gm->ListHiderCtrl)
+            if (hider && hider->Npcstatus() != NPCStatus::DIE) r.hidersLeft.push_back(match_trace::NameOf(hider.Get()));
+    } while (unbounded || Clock::now() < until);
+    return false;
+}
+
+bool CatchReplayPreparation::Finish(CatchReplay& out, std::string& error, CatchReplayCost* cost) {
+    Advance(std::numeric_limits<double>::infinity());
+    if (cost) *cost = cost_;
+    if (!error_.empty()) {
+        out = CatchReplay{};
+        error = error_;
         return false;
     }
-    const size_t frames = static_cast<size_t>(target.frame - loadFrame);
-    const uint64_t lastFrame = target.frame;
-    const std::map<std::string, engine::Vec3>& standingAt = target.positions;
-    if (cost) cost->recordingBytes = recorder->Recording().Bytes();
+    out = result_;
+    return true;
+}
 
-    std::deque<Sample> window;  // the samples of the last `seconds` before the end
-    std::vector<std::string> names;  // of the cast, in sample order
-    uint64_t endFrame = 0;
-    std::string catcher, by;
-    std::vector<std::string> hidersLeft;
-    {
-        CatchWatch watch;
-        engine::SceneRerun rerun(world);
-        rerun.SetTrace(&watch);
-        if (!rerun.Start(error)) return false;
-        engine::World& again = rerun.GetWorld();
-        std::vector<const NPCController*> cast;
-        while (rerun.FramesPlayed() < frames && rerun.StepFrame()) {
-            const GameManager* gm = GameManager::Instance(again).Get();
-            if (!gm || endFrame) continue;
-            cast = Characters(*gm);
-            Sample next;
-            if (!window.empty() && window.front().time < again.GetTime().gameTime - seconds - 1e-6) {
-                next = std::move(window.front());
-                window.pop_front();
-            }
-            TakeSample(again, cast, next);
-            window.push_back(std::move(next));
-            if (gm->GameStatus() != GameState::ENDGAME) continue;
-            endFrame = again.GetTime().frame;
-            for (const NPCController* c : cast) names.push_back(match_trace::NameOf(c));
-            for (const auto& hider : gm->ListHiderCtrl)
-                if (hider && hider->Npcstatus() != NPCStatus::DIE) hidersLeft.push_back(match_trace::NameOf(hider.Get()));
-        }
-        if (cost) cost->framesPlayed = rerun.FramesPlayed();
-        catcher = watch.catcher;
-        by = watch.by;
-        // The match played again must stand where the match stands.
-        const GameManager* gm = GameManager::Instance(again).Get();
-        if (!gm || again.GetTime().frame != lastFrame) {
-            error = "the match played again stopped at frame " + std::to_string(again.GetTime().frame) + ", not " +
-                    std::to_string(lastFrame);
-            return false;
-        }
-        cast = Characters(*gm);
-        if (standingAt.size() != cast.size()) {
-            error = "the match played again has " + std::to_string(cast.size()) + " characters, the match " +
-                    std::to_string(standingAt.size());
-            return false;
-        }
-        for (const NPCController* c : cast) {
-            const std::string who = match_trace::NameOf(c);
-            const auto it = standingAt.find(who);
-            const engine::Vec3 p = c->GetTransform().Position();
-            if (it == standingAt.end() || it->second != p) {
-                error = "the match played again went another way: at frame " + std::to_string(lastFrame) + " " + who +
-                        " stands at " + Where(p) +
-                        (it == standingAt.end() ? std::string(", but the match has no such character")
-                                              : ", but in the match at " + Where(it->second));
-                return false;
-            }
-        }
-        if (!endFrame) {
-            error = "the match played again did not end";
-            return false;
+// The match played again has played its frames: it must stand where the match
+// stands, and then its last seconds are the replay.
+void CatchReplayPreparation::Conclude() {
+    done_ = true;
+    const std::unique_ptr<Run> run = std::move(run_);  // goes at the end, with its world
+    engine::World& again = run->rerun.GetWorld();
+    cost_.framesPlayed = run->rerun.FramesPlayed();
+    const uint64_t lastFrame = target_.frame;
+    const GameManager* gm = GameManager::Instance(again).Get();
+    if (!gm || again.GetTime().frame != lastFrame) {
+        error_ = "the match played again stopped at frame " + std::to_string(again.GetTime().frame) + ", not " +
+                 std::to_string(lastFrame);
+        return;
+    }
+    const std::vector<const NPCController*> cast = Characters(*gm);
+    if (target_.positions.size() != cast.size()) {
+        error_ = "the match played again has " + std::to_string(cast.size()) + " characters, the match " +
+                 std::to_string(target_.positions.size());
+        return;
+    }
+    for (const NPCController* c : cast) {
+        const std::string who = match_trace::NameOf(c);
+        const auto it = target_.positions.find(who);
+        const engine::Vec3 p = c->GetTransform().Position();
+        if (it == target_.positions.end() || it->second != p) {
+            error_ = "the match played again went another way: at frame " + std::to_string(lastFrame) + " " + who +
+                     " stands at " + Where(p) +
+                     (it == target_.positions.end() ? std::string(", but the match has no such character")
+                                                    : ", but in the match at " + Where(it->second));
+            return;
         }
     }
+    if (!run->endFrame) {
+        error_ = "the match played again did not end";
+        return;
+    }
 
-    out.endFrame = endFrame;
-    out.catcher = catcher;
-    out.by = by;
+    CatchReplay& out = result_;
+    out.endFrame = run->endFrame;
+    out.catcher = run->watch.catcher;
+    out.by = run->watch.by;
     std::vector<std::string> shown = {"Player"};
-    if (out.kind == CatchReplayKind::Caught && !catcher.empty()) shown.push_back(catcher);
-    if (out.kind == CatchReplayKind::TimeUp) shown.insert(shown.end(), hidersLeft.begin(), hidersLeft.end());
-    const std::string coneOf = out.kind == CatchReplayKind::Caught ? catcher : "Player";
+    if (out.kind == CatchReplayKind::Caught && !out.catcher.empty()) shown.push_back(out.catcher);
+    if (out.kind == CatchReplayKind::TimeUp) shown.insert(shown.end(), run->hidersLeft.begin(), run->hidersLeft.end());
+    const std::string coneOf = out.kind == CatchReplayKind::Caught ? out.catcher : "Player";
     for (const std::string& who : shown) {
         ReplayTrack track;
         track.who = who;
@@ -218,13 +261,14 @@ bool PrepareCatchReplay(engine::World& world, CatchReplay& out, std::string& err
         track.isSeeker = who == coneOf;
         out.tracks.push_back(std::move(track));
     }
+    const std::vector<std::string>& names = run->names;
     auto indexOf = [&](const std::string& who) {
         for (size_t i = 0; i < names.size(); ++i)
             if (names[i] == who) return static_cast<int>(i);
         return -1;
     };
     const int coneIndex = indexOf(coneOf);
-    for (const Sample& s : window) {
+    for (const Sample& s : run->window) {
         out.frames.push_back(s.frame);
         out.times.push_back(s.time);
         for (ReplayTrack& t : out.tracks) {
@@ -234,5 +278,10 @@ bool PrepareCatchReplay(engine::World& world, CatchReplay& out, std::string& err
         }
         out.cone.push_back(coneIndex >= 0 ? s.cones[static_cast<size_t>(coneIndex)] : ReplayCone{});
     }
-    return true;
+}
+
+bool PrepareCatchReplay(engine::World& world, CatchReplay& out, std::string& error, double seconds,
+                        CatchReplayCost* cost, const MatchStanding* standing) {
+    CatchReplayPreparation preparation(world, seconds, standing);
+    return preparation.Finish(out, error, cost);
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,3 +78,36 @@ struct CatchReplayCost {
 // WhereTheMatchStands.
 bool PrepareCatchReplay(engine::World& world, CatchReplay& out, std::string& error, double seconds = 4,
                         CatchReplayCost* cost = nullptr, const MatchStanding* standing = nullptr);
+
+// The same a slice at a time, so that the window can play the match again
+// while the end screen stands, a few milliseconds a frame, and "See how" shows
+// at once. Begun between frames or at a frame's end, with `standing` taken as
+// for PrepareCatchReplay; `world` must outlive it.
+class CatchReplayPreparation {
+public:
+    CatchReplayPreparation(engine::World& world, double seconds, const MatchStanding* standing);
+    ~CatchReplayPreparation();
+    CatchReplayPreparation(const CatchReplayPreparation&) = delete;
+    CatchReplayPreparation& operator=(const CatchReplayPreparation&) = delete;
+
+    // Plays on for about `wallSeconds` of wall-clock time (at least a frame);
+    // true once it is done, whether it came out or not.
+    bool Advance(double wallSeconds);
+    bool Done() const { return done_; }
+    // Plays what is left, then the replay, or false with the reason.
+    bool Finish(CatchReplay& out, std::string& error, CatchReplayCost* cost = nullptr);
+
+private:
+    struct Run;
+    void Conclude();
+
+    engine::World& world_;
+    double seconds_;
+    MatchStanding target_;
+    size_t frames_ = 0;
+    std::unique_ptr<Run> run_;  // the match played again, while it plays
+    CatchReplay result_;
+    CatchReplayCost cost_;
+    std::string error_;
+    bool done_ = false;
+};

@@ -8,6 +8,7 @@
 #include "engine/core/trace_sink.h"
 #include "engine/core/world.h"
 #include "engine/host/scene_recording.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 #include "game/replay/catch_replay_stage.h"
@@ -54,18 +55,50 @@ void UICatchReplayController::NoteEndOfMatch() {
     engine::SceneRecorder* recorder = engine::SceneRecorder::Of(GetWorld());
     if (!recorder) return;
     engine::Ref<UICatchReplayController> self(this);
+    preparation_.reset();
+    prepared_ = false;
     recorder->AtFrameEnd([self] {
         if (!self) return;
         self->standing_ = WhereTheMatchStands(self->GetWorld());
         self->standing_->frame = self->GetWorld().GetTime().frame;  // still in it, but it is over
+        // Only where a player waits on it: a headless run prepares it when it is asked for.
+        if (engine::RenderSystem::Of(self->GetWorld())) self->PrepareAhead();
     });
+}
+
+void UICatchReplayController::PrepareAhead() {
+    engine::SceneRecorder* recorder = engine::SceneRecorder::Of(GetWorld());
+    if (!recorder) return;
+    engine::Ref<UICatchReplayController> self(this);
+    recorder->AtFrameEnd([self] {
+        if (!self || self->prepared_ || !self->standing_) return;
+        if (CatchReplayOffered(self->GetWorld()) == CatchReplayKind::None) {  // a new match has begun
+            self->preparation_.reset();
+            return;
+        }
+        if (!self->preparation_)
+            self->preparation_ = std::make_unique<CatchReplayPreparation>(self->GetWorld(), 4, &*self->standing_);
+        else if (self->preparation_->Advance(kAheadSecondsAFrame))
+            return;
+        self->PrepareAhead();
+    });
+}
+
+// The replay prepared ahead, or prepared now.
+bool UICatchReplayController::TakeReplay(std::string& error) {
+    if (prepared_) return true;
+    const bool ok = preparation_ ? preparation_->Finish(replay_, error)
+                                 : PrepareCatchReplay(GetWorld(), replay_, error, 4, nullptr, standing_ ? &*standing_ : nullptr);
+    preparation_.reset();
+    prepared_ = ok;
+    return ok;
 }
 
 void UICatchReplayController::btnSeeHow_Click() {
     AudioManager::PlayBtnClickSound(GetWorld());
     if (stage_) return;
     std::string error;
-    if (!PrepareCatchReplay(GetWorld(), replay_, error, 4, nullptr, standing_ ? &*standing_ : nullptr)) {
+    if (!TakeReplay(error)) {
         engine::log::Error("the replay cannot be shown: " + error);
         engine::TraceEvent(GetWorld(), "replay", [&](engine::JsonWriter& w) {
             w.Member("what", "failed");
@@ -147,4 +180,7 @@ void UICatchReplayController::Finish(const char* why) {
     }
 }
 
-void UICatchReplayController::OnDestroyed() { stage_.reset(); }
+void UICatchReplayController::OnDestroyed() {
+    stage_.reset();
+    preparation_.reset();
+}

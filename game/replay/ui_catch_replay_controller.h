@@ -27,8 +27,14 @@ public:
     void btnBack_click();
     // The end screen opened on a match with something to show: where the match
     // stands at the end of this frame is what the replay is checked against, so
-    // that time spent on the end screen costs nothing to replay.
+    // that time spent on the end screen costs nothing to replay. In the window
+    // the match is played again from the next frame on, a few milliseconds a
+    // frame while the end screen stands, so that "See how" shows at once.
     void NoteEndOfMatch();
+    // Wall-clock time a frame of the end screen gives to playing the match again.
+    static constexpr double kAheadSecondsAFrame = 0.003;
+    // The replay is ready to show (or is known not to come out).
+    bool Prepared() const { return prepared_ || (preparation_ && preparation_->Done()); }
 
     bool IsPlaying() const { return stage_ != nullptr; }
     const CatchReplay& Replay() const { return replay_; }
@@ -52,6 +58,8 @@ protected:
     void OnDestroyed() override;
 
 private:
+    void PrepareAhead();
+    bool TakeReplay(std::string& error);
     void ShowFrame();
     void Finish(const char* why);
 
@@ -62,6 +70,8 @@ private:
     engine::Ref<engine::SceneObject> _gobjHud;        // likewise, if it was up
 
     std::optional<MatchStanding> standing_;
+    std::unique_ptr<CatchReplayPreparation> preparation_;
+    bool prepared_ = false;  // replay_ holds the match's replay: a second "See how" shows it again
     CatchReplay replay_;
     std::unique_ptr<CatchReplayStage> stage_;
     double elapsed_ = 0;

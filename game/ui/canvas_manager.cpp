@@ -131,3 +131,7 @@ engine::Sequence CanvasManager::PlayEndGameSound_Timer(bool isWin) {
 }
 
 void CanvasManager::EndGamePanel_Click() { GetWorld().LoadScene(GetWorld().ActiveSceneIndex()); }
+
+UICatchReplayController* CanvasManager::CatchReplayScreen() const {
+    return _uiEndgameCtrl ? _uiEndgameCtrl->CatchReplayScreen() : nullptr;
+}

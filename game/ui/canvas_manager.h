@@ -14,6 +14,7 @@
 #include "game/framework/singleton.h"
 #include "game/ui/end_game_message.h"
 
+class UICatchReplayController;
 class UIGamePlayController;
 class UIStartController;
 class UISettingController;
@@ -49,6 +50,7 @@ public:
     // The count-down label, for the level checker: it must not cover the player.
     const engine::Ref<engine::TextLabel>& CountStartLabel() const { return _txtCountStart; }
     const engine::Ref<engine::SceneObject>& EndGameMessageObject() const { return _gobjEndGameMessage; }
+    UICatchReplayController* CatchReplayScreen() const;
 
     static void DescribeFields(engine::RecordFields<CanvasManager>& f);
     static void DescribeMethods(engine::MethodTable<CanvasManager>& m) {

@@ -13,11 +13,14 @@
 #include "engine/core/trace_sink.h"
 #include "engine/host/scene_recording.h"
 #include "engine/host/trace.h"
+#include "engine/render/render_system.h"
 #include "game/autopilot/match_driver.h"
 #include "game/characters/player_controller.h"
 #include "game/match/game_manager.h"
 #include "game/match/match_trace.h"
 #include "game/replay/catch_replay.h"
+#include "game/replay/ui_catch_replay_controller.h"
+#include "game/ui/canvas_manager.h"
 #include "game/ui/player_pref_manager.h"
 #include "tests/support/test_world.h"
 
@@ -185,6 +188,46 @@ TEST(CatchReplay, PreparingItLeavesTheMatchItsTraceAndItsSavedDataAlone) {
     // The match goes on as before.
     w.Step(10);
     EXPECT_EQ(GameManager::Instance(w.world())->GameStatus(), GameState::ENDGAME);
+}
+
+// In the window the match is played again while the end screen stands, a slice
+// a frame, so that "See how" shows at once; the lines the match logs meanwhile
+// still go out. Headless it is played when it is asked for.
+TEST(CatchReplay, InTheWindowItIsReadyBeforeSeeHowIsPressed) {
+    for (const bool drawn : {true, false}) {
+        SCOPED_TRACE(drawn ? "drawn" : "headless");
+        test::TestWorld w(test::ShippedContentRoot());
+        if (drawn) w.world().AddSystem<engine::RenderSystem>(w.world());
+        PlayToTheEndScreen(w, 0, GameMode::HIDER, 2);
+        ASSERT_EQ(CatchReplayOffered(w.world()), CatchReplayKind::Caught);
+        UICatchReplayController* screen = CanvasManager::Instance(w.world())->CatchReplayScreen();
+        ASSERT_TRUE(screen);
+        engine::LogCapture log;
+        int frames = 0;
+        for (; frames < 600 && !screen->Prepared(); ++frames) {
+            w.Step();
+            engine::log::Warning("the match's own line");
+        }
+        EXPECT_EQ(log.Count("the match's own line"), frames) << "a line of the match went to the replay";
+        if (!drawn) {
+            EXPECT_FALSE(screen->Prepared());
+            EXPECT_FALSE(screen->IsPlaying());
+        } else {
+            EXPECT_TRUE(screen->Prepared()) << "not ready after 10 s of the end screen";
+            EXPECT_GE(frames, 2) << "played in the end screen's first frame, not beside it";
+        }
+        screen->btnSeeHow_Click();
+        ASSERT_TRUE(screen->IsPlaying());
+        EXPECT_EQ(screen->Replay().kind, CatchReplayKind::Caught);
+        EXPECT_GT(screen->Replay().Frames(), 200u);
+        screen->btnBack_click();
+        EXPECT_FALSE(screen->IsPlaying());
+        // A second look shows the same replay again.
+        const std::vector<uint64_t> first = screen->Replay().frames;
+        screen->btnSeeHow_Click();
+        EXPECT_TRUE(screen->IsPlaying());
+        EXPECT_EQ(screen->Replay().frames, first);
+    }
 }
 
 // A match that went another way than its recording says so instead of showing
