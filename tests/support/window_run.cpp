@@ -51,9 +51,11 @@ WindowGame::WindowGame(const VirtualDisplay& display, const std::string& args) {
     // No sound card in a test machine: SDL's silent audio driver, still through the mixer.
     // Leak checks stay with the unit tests: the GL driver keeps its caches to the end.
     // A game that never ends is stopped after five minutes, so that the test fails instead of hanging.
+    // The software GL driver starts a rasterizer thread a core: with many games side by side on a
+    // machine of many cores, two each are plenty and keep the machine within its threads.
     const std::string command = "DISPLAY=" + display.Name() +
-                                " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 timeout 300 " HIDESEEK_BINARY " " + args +
-                                " 2>&1";
+                                " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 LP_NUM_THREADS=2 timeout 300 "
+                                HIDESEEK_BINARY " " + args + " 2>&1";
     pipe_ = popen(command.c_str(), "r");
 }
 
