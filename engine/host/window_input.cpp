@@ -41,6 +41,13 @@ void WindowInput::Handle(const SDL_Event& event, UISystem& ui) {
             if (event.motion.which == SDL_TOUCH_MOUSEID || !(event.motion.state & SDL_BUTTON_LMASK)) return;
             ui.PointerMove(kMouse, ToUI(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
             return;
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID || pointersBlocked || event.wheel.y == 0) return;
+            const float steps = static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
+                                                                                                  : event.wheel.y);
+            ui.Scroll(ToUI(static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY)), steps);
+            return;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

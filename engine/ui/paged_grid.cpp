@@ -78,6 +78,14 @@ void UIPagedGrid::OnPointerUp(const PointerEvent& e) {
         PreviousPage();
 }
 
+void UIPagedGrid::OnScroll(const PointerEvent&, float steps) {
+    if (!std::isfinite(steps)) return;
+    scrolled_ += steps;
+    const int notches = static_cast<int>(scrolled_);  // whole ones, towards zero
+    scrolled_ -= static_cast<float>(notches);
+    ShowPage(page_ - notches);
+}
+
 void UIPagedGrid::ShowPageBar() {
     const int pages = PageCount();
     if (pageBar_) pageBar_->SetActive(pages > 1);

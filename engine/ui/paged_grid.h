@@ -8,7 +8,8 @@
 // A swipe across the grid turns the page too, as on a phone: leftwards to the
 // next. It takes the drag over from the cell it began on, so a swipe does not
 // tap the cell; presses in the gaps reach the grid where it has an image (an
-// invisible one will do).
+// invisible one will do). A mouse wheel over it turns the page as well, a
+// notch a page: down to the next.
 
 #include <vector>
 
@@ -22,7 +23,7 @@
 
 namespace engine {
 
-class UIPagedGrid : public Component, public PointerHandler, public DragTaker {
+class UIPagedGrid : public Component, public PointerHandler, public DragTaker, public ScrollTaker {
 public:
     // The cells in order; each is placed (anchors and pivot at its middle) and
     // the first page is shown. The page size is the grid's size at this call.
@@ -42,6 +43,7 @@ public:
     // A drag mostly across, past a twentieth of the grid's width, is a swipe.
     bool TakesDrag(const PointerEvent& e) const override;
     void OnPointerUp(const PointerEvent& e) override;
+    void OnScroll(const PointerEvent& e, float steps) override;
 
     static void DescribeFields(RecordFields<UIPagedGrid>& f) {
         f.Add("gap", &UIPagedGrid::gap_);
@@ -63,6 +65,7 @@ private:
     std::vector<Ref<UIRect>> cells_;
     int columns_ = 1, rows_ = 1;
     int page_ = 0;
+    float scrolled_ = 0;  // notches not yet a whole page (a fine wheel or a touchpad)
 };
 
 }  // namespace engine

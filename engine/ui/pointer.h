@@ -36,4 +36,14 @@ public:
     virtual bool TakesDrag(const PointerEvent& e) const = 0;
 };
 
+// Implemented by UI components that move what lies inside them by a mouse
+// wheel: a turn of the wheel over an element goes to the nearest shown one
+// around it (the element's own included). `steps` are the wheel's notches,
+// positive turned away from the player (up), negative towards (down).
+class ScrollTaker {
+public:
+    virtual ~ScrollTaker() = default;
+    virtual void OnScroll(const PointerEvent& e, float steps) = 0;
+};
+
 }  // namespace engine

@@ -40,6 +40,14 @@ Component* DragTakerAround(const Component& handler, const PointerEvent& e) {
     return nullptr;
 }
 
+// The nearest shown scroll taker at or around an element.
+Component* ScrollTakerAround(SceneObject* o) {
+    for (; o; o = o->Parent())
+        for (const auto& c : o->Components())
+            if (c->IsShown() && dynamic_cast<ScrollTaker*>(c.get())) return c.get();
+    return nullptr;
+}
+
 }  // namespace
 
 UISystem& InstallUI(World& world) {
@@ -93,6 +101,11 @@ void UISystem::OnInput() {
     queue_.clear();
     for (const Queued& q : events) {
         PointerEvent e{q.pointerId, q.position, q.position};
+        if (q.kind == Kind::Scroll) {
+            if (Component* taker = ScrollTakerAround(TopmostAt(q.position)))
+                world_.SafeCall(*taker, "scroll", [&] { dynamic_cast<ScrollTaker*>(taker)->OnScroll(e, q.steps); });
+            continue;
+        }
         if (q.kind == Kind::Down) {
             if (pressed_.count(q.pointerId)) continue;  // already down
             Component* handler = HandlerAbove(TopmostAt(q.position));

@@ -16,10 +16,11 @@ namespace engine {
 // What reached the UI at one input step: for recording a scene's input, so
 // that it can be played again (engine/host/scene_recording.h).
 struct PointerInput {
-    enum class Kind : uint8_t { Down, Move, Up };
+    enum class Kind : uint8_t { Down, Move, Up, Scroll };
     Kind kind;
     int pointerId;
     Vec2 position;
+    float steps = 0;  // a Scroll's wheel notches (engine/ui/pointer.h)
 };
 using InputTap = std::function<void(bool backPressed, const std::vector<PointerInput>& pointers)>;
 
@@ -34,6 +35,8 @@ public:
     void PointerDown(int pointerId, Vec2 position) { queue_.push_back({Kind::Down, pointerId, position}); }
     void PointerMove(int pointerId, Vec2 position) { queue_.push_back({Kind::Move, pointerId, position}); }
     void PointerUp(int pointerId, Vec2 position) { queue_.push_back({Kind::Up, pointerId, position}); }
+    // A mouse wheel turned over `position` by `steps` notches (up is positive).
+    void Scroll(Vec2 position, float steps) { queue_.push_back({Kind::Scroll, 0, position, steps}); }
     void Queue(const PointerInput& input) { queue_.push_back(input); }
     bool IsPointerDown(int pointerId) const { return pressed_.count(pointerId) > 0; }
     // Pointers held down now, and holding one whose press reached nothing (how a

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include "engine/host/autopilot.h"
+#include "engine/host/window_input_local.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
@@ -163,6 +166,40 @@ TEST_P(LongShop, ASwipeAcrossTheListTurnsThePageAndTapsNoCell) {
         EXPECT_EQ(Text("Screens/ShopScreen/Pages/PageNumber"), std::to_string(c.page) + " / " + std::to_string(Pages()));
         EXPECT_EQ(shop().IndexShopItemSelected(), c.previewed);
     }
+}
+
+// A mouse wheel over the list turns its pages, a notch a page, down to the
+// next; turned over anything else in the shop, it turns nothing.
+TEST_P(LongShop, TheMouseWheelOverTheListTurnsThePages) {
+    Open();
+    engine::UISystem& ui = *engine::UISystem::Of(t->world());
+    engine::WindowInput window;
+    window.SetSizes(ui.ScreenSize(), ui.ScreenSize());  // a window point a UI pixel
+    const auto wheelAt = [&](Vec2 uiPoint, int notches, bool flipped = false) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = notches;
+        e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+        e.wheel.mouseX = static_cast<int>(uiPoint.x);
+        e.wheel.mouseY = static_cast<int>(ui.ScreenSize().y - uiPoint.y);  // windows count from the top
+        window.Handle(e, ui);
+        t->Step();
+        return Text("Screens/ShopScreen/Pages/PageNumber");
+    };
+    const auto middleOf = [&](const std::string& name) {
+        const engine::UIRect* rect = finger->Find(name);
+        return rect ? (rect->ScreenMin() + rect->ScreenMax()) * 0.5f : Vec2{-1, -1};
+    };
+    const std::string of = " / " + std::to_string(Pages());
+    const int clicks = Clicks();
+    EXPECT_EQ(wheelAt(middleOf("ShopItem 1"), -1), "2" + of) << "down over a cell";
+    EXPECT_EQ(wheelAt(middleOf("ShopScreen/ItemName"), -1), "2" + of) << "over the preview";
+    EXPECT_EQ(wheelAt(middleOf("ShopScreen/List"), 1), "1" + of) << "up over the list";
+    EXPECT_EQ(wheelAt(middleOf("ShopScreen/List"), 1), "1" + of) << "up on the first page";
+    EXPECT_EQ(wheelAt(middleOf("ShopScreen/List"), 1, true), "2" + of) << "a flipped wheel's up is down";
+    EXPECT_EQ(wheelAt(middleOf("ShopScreen/List"), -50), std::to_string(Pages()) + of) << "no further than the last";
+    EXPECT_EQ(Clicks(), clicks) << "a wheel taps nothing";
+    EXPECT_EQ(shop().IndexShopItemSelected(), 0);
 }
 
 // A player who wears a body of a later page finds it when the shop opens.
