@@ -63,7 +63,12 @@ case "$command" in
   test)
     install_missing
     build
-    ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error -j "$JOBS"
+    ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error -j "$JOBS" && exit 0
+    # A failure's output scrolls away among hundreds of tests running side by side:
+    # the failed ones once more, one at a time, so that the end of the log says why.
+    echo "== the failed tests once more, one at a time, with their output =="
+    ctest --test-dir "$BUILD_DIR" --rerun-failed --output-on-failure || true
+    exit 1
     ;;
   bench)
     install_missing
