@@ -102,6 +102,9 @@ std::string WithoutLogsAndHashes(const std::string& text) {
 TEST_F(DeterminismTest, AMachineThatRefusesNewThreadsPlaysTheSameMatches) {
     if (::getuid() != 0 || std::system("command -v setpriv >/dev/null && command -v prlimit >/dev/null") != 0)
         GTEST_SKIP() << "needs root and util-linux's setpriv and prlimit to run the game as a user with one thread";
+    // Nobody must be able to reach the game where the build lies (not so under a private home).
+    if (Hideseek("--help", 60, "setpriv --reuid=65534 --regid=65534 --clear-groups ").status != 0)
+        GTEST_SKIP() << "user nobody cannot run " << HIDESEEK_BINARY << " here";
     std::filesystem::permissions(dir, std::filesystem::perms::all);  // nobody keeps its saved data here
     // (The leak checker of a sanitized build needs a thread of its own at exit.)
     const std::string noThreads = "env ASAN_OPTIONS=detect_leaks=0 setpriv --reuid=65534 --regid=65534 --clear-groups prlimit --nproc=1 ";
