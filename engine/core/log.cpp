@@ -91,12 +91,11 @@ RouteScope::RouteScope(std::shared_ptr<Route> route) : previous_(std::move(tRout
 
 RouteScope::~RouteScope() { tRoute = std::move(previous_); }
 
-Diversion::Diversion(Sink sink)
-    : scope_([&] {
-          auto route = std::make_shared<Route>(false);
-          route->sinks_.emplace_back(gNextSinkId++, std::move(sink));
-          return route;
-      }()) {}
+std::shared_ptr<Route> DivertingRoute(Sink sink) {
+    auto route = std::make_shared<Route>(false);
+    route->sinks_.emplace_back(gNextSinkId++, std::move(sink));
+    return route;
+}
 
 }  // namespace log
 

@@ -36,8 +36,6 @@ void SetStderrEnabled(bool enabled);
 // process's; sinks added on that thread (a LogCapture, an ErrorTally, a
 // trace) join the route. Threads a match starts bind its route too
 // (CurrentRoute), so the match's counts take in its workers' lines.
-class Diversion;
-
 class Route {
 public:
     explicit Route(bool toStderr = true) : toStderr_(toStderr) {}
@@ -46,7 +44,7 @@ private:
     friend void engine::log::Write(LogLevel, std::string_view);
     friend int engine::log::AddSink(Sink);
     friend void engine::log::RemoveSink(int);
-    friend class Diversion;
+    friend std::shared_ptr<Route> DivertingRoute(Sink sink);
     std::mutex mutex_;
     std::vector<std::pair<int, Sink>> sinks_;
     bool toStderr_;
@@ -68,20 +66,11 @@ private:
     std::shared_ptr<Route> previous_;
 };
 
-// While it lives, the lines the thread that made it writes go to `sink` alone,
-// not to stderr, the trace or any other sink: a world run on the side (a match
-// played again for its replay) keeps its lines to itself. Lines of other
-// threads go on as usual.
-class Diversion {
-public:
-    explicit Diversion(Sink sink);
-    ~Diversion() = default;
-    Diversion(const Diversion&) = delete;
-    Diversion& operator=(const Diversion&) = delete;
-
-private:
-    RouteScope scope_;
-};
+// A route whose lines go to `sink` alone, not to stderr, the trace or any other
+// sink: a world run on the side (a match played again for its replay) keeps its
+// lines to itself while a RouteScope binds it. One route for the whole run, so
+// that its threads' lines reach the sink one at a time.
+std::shared_ptr<Route> DivertingRoute(Sink sink);
 
 }  // namespace log
 

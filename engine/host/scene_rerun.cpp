@@ -21,18 +21,18 @@ SceneRerun::SceneRerun(World& recorded) : recorded_(recorded) {
         else
             savedCopy_->SetString(e.key, e.text);
     }
-    keepErrors_ = [this](LogLevel level, std::string_view line) {
+    ownLines_ = log::DivertingRoute([this](LogLevel level, std::string_view line) {
         if (level == LogLevel::Error) errors_.emplace_back(line);
-    };
+    });
 }
 
 SceneRerun::~SceneRerun() {
-    const log::Diversion divert(keepErrors_);
+    const log::RouteScope divert(ownLines_);
     world_.reset();  // its teardown may still log and read saved data
 }
 
 bool SceneRerun::Start(std::string& error) {
-    const log::Diversion divert(keepErrors_);
+    const log::RouteScope divert(ownLines_);
     SceneSource* source = recorded_.GetSceneSource();
     if (recording_.buildIndex < 0 || !source) {
         error = "no scene was recorded";
@@ -73,7 +73,7 @@ bool SceneRerun::Start(std::string& error) {
 
 bool SceneRerun::StepFrame() {
     if (!world_ || played_ >= recording_.Frames()) return false;
-    const log::Diversion divert(keepErrors_);
+    const log::RouteScope divert(ownLines_);
     const auto frame = static_cast<uint32_t>(played_);
     if (UISystem* ui = UISystem::Of(*world_)) {
         for (; nextScreenSize_ < recording_.screenSizes.size() && recording_.screenSizes[nextScreenSize_].frame == frame;

@@ -58,7 +58,7 @@ private:
     std::unique_ptr<PreferenceStore> savedCopy_;
     TraceSink* trace_ = nullptr;
     std::vector<std::string> errors_;
-    log::Sink keepErrors_;  // what the re-run's lines go to while it runs
+    std::shared_ptr<log::Route> ownLines_;  // the re-run's lines, bound while it runs, and by its threads
     std::unique_ptr<World> world_;  // last: it goes first, while its saved data and log are still in place
     size_t played_ = 0;
     size_t nextPointer_ = 0, nextBack_ = 0, nextScreenSize_ = 0;
